@@ -1,0 +1,127 @@
+// The main window with the device pages and a simulated mouse: plugging it
+// in shows its entry and hides "No_device_Link"; unplugging brings the panel
+// back. Layouts the skin lacks are the smallest the page host accepts.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "controls/CDeviceOptionUI.h"
+#include "devices/CZantroveUSBDevice.h"
+#include "devsim/Simulator.h"
+#include "platform/os/DebugLog.h"
+#include "platform/ui/CControlUI.h"
+#include "platform/ui/CHeadlessBackend.h"
+#include "platform/ui/CMessageLoop.h"
+#include "platform/ui/CPaintManagerUI.h"
+#include "platform/ui/CResourceManager.h"
+#include "platform/ui/WindowApi.h"
+#include "shell/CMainWnd.h"
+#include "shell/RegisteredMessages.h"
+#include "shell/ShellApplication.h"
+#include "support/TestEnvironment.h"
+
+namespace fs = std::filesystem;
+
+namespace ostrel {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Only what the skin does not carry yet.
+void Write(const fs::path& path, const char* text) {
+  if (fs::exists(path)) return;
+  fs::create_directories(path.parent_path());
+  std::ofstream(path) << text;
+}
+
+class MainWndDevicesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    const char* source = std::getenv("OSTREL_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    skin = test::TestRoot() / "skin";
+    fs::copy(fs::path(source) / "skin", skin, fs::copy_options::recursive);
+    Write(skin / "XML/CustomControlXML/MpDevicePower.xml", "<Window><MpDevicePower/></Window>");
+    Write(skin / "XML/CustomControlXML/DeviceOption.xml",
+          "<Window><DeviceOption width=\"120\"><Option name=\"device_select\" width=\"80\"/>"
+          "<CheckBox name=\"synchro_device_select\" width=\"20\"/><Label name=\"device_select_name\"/>"
+          "</DeviceOption></Window>");
+    for (const char* page : {"mousedevice", "keyboarddevice", "mousepaddevice", "hs6533device"})
+      Write(skin / "XML/DeviceXml" / (std::string(page) + ".xml"),
+            "<Window><CZantroveUSBDevice><DeviceProfile/></CZantroveUSBDevice></Window>");
+
+    CMessageLoop& loop = CMessageLoop::Instance();
+    loop.AttachCurrentThread();
+    loop.Reset();
+    loop.SetBackend(std::make_unique<CHeadlessBackend>());
+    loop.UseVirtualClock(false);
+    CResourceManager::GetInstance()->Release();
+    CPaintManagerUI::SetResourcePath((skin.string() + "/").c_str());
+    ASSERT_TRUE(CResourceManager::GetInstance()->LoadResource("res.xml"));
+    RegisteredMessages::RegisterInstanceMessage();
+    RegisteredMessages::RegisterApplicationMessages();
+    ShellApplication::RegisterControls();
+  }
+  void TearDown() override {
+    if (window && IsWindow(window->GetHWND())) DestroyWindow(window->GetHWND());
+    window.reset();
+    CMessageLoop::Instance().Reset();
+    CResourceManager::GetInstance()->Release();
+  }
+
+  bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 5s) {
+    auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+      CMessageLoop::Instance().PumpPending();
+      if (done()) return true;
+      std::this_thread::sleep_for(5ms);
+    }
+    return done();
+  }
+  CControlUI* Find(const char* name) { return window->GetPaintManager()->FindControl(name); }
+  int VisibleEntries() {
+    int n = 0;
+    for (const auto& e : window->Devices().Entries())
+      if (e.entry && e.entry->IsVisible()) ++n;
+    return n;
+  }
+
+  fs::path skin;
+  std::unique_ptr<CMainWnd> window;
+};
+
+TEST_F(MainWndDevicesTest, APluggedMouseShowsItsEntryAndUnpluggingBringsTheNoDevicePanelBack) {
+  devsim::Simulator simulator;
+  window = std::make_unique<CMainWnd>();
+  ASSERT_NE(window->Create(nullptr, "Kestrane", 0x96CA0000, 0, 0, 0, 800, 572), nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(window->GetHWND()); }));
+  ASSERT_EQ(window->Devices().Entries().size(), 4u);
+  EXPECT_EQ(VisibleEntries(), 0);
+  EXPECT_TRUE(Find("No_device_Link")->IsVisible());
+  EXPECT_EQ(window->CurrentPage(), nullptr);
+
+  ASSERT_NE(simulator.Plug("mouse"), nullptr);
+  EXPECT_TRUE(PumpUntil([&] { return VisibleEntries() == 1; }));
+  EXPECT_FALSE(Find("No_device_Link")->IsVisible());
+  ASSERT_NE(window->CurrentPage(), nullptr);
+  EXPECT_EQ(window->CurrentPage()->GetDeviceType(), 2);
+  // The page's profile panel is the one the profile buttons reach.
+  EXPECT_NE(window->CurrentProfilePanel(), nullptr);
+  EXPECT_TRUE(IsWindowVisible(window->GetHWND()));
+
+  ASSERT_TRUE(simulator.Unplug("mouse").ok);
+  EXPECT_TRUE(PumpUntil([&] { return VisibleEntries() == 0; }));
+  EXPECT_TRUE(Find("No_device_Link")->IsVisible());
+  EXPECT_EQ(window->CurrentPage(), nullptr);
+  EXPECT_EQ(window->CurrentProfilePanel(), nullptr);
+}
+
+}  // namespace
+}  // namespace ostrel
