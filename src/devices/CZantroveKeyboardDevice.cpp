@@ -309,7 +309,11 @@ void CZantroveKeyboardDevice::ReadCurrentProfile() {
 
 void CZantroveKeyboardDevice::ReadProfileRecord() {
   if (!CommandChannel().IsConnected()) return;
-  if (Operations().ReadCurrentProfile() != kResultOk) return;
+  const int result = Operations().ReadCurrentProfile();
+  if (result != kResultOk) {
+    DebugPrintf("keyboard: reading the current profile failed (%d)", result);
+    return;
+  }
   LightSetting main = m_lightSettings[0], logo = m_lightSettings[1], strip = m_lightSettings[2];
   if (!KeyboardProfileRecord::ReadZones(Operations().ProfileRecord(), main, logo, strip)) return;
   m_lightSettings[0] = main;
@@ -322,7 +326,10 @@ int CZantroveKeyboardDevice::WriteProfileRecord(int profile) {
   const KeyboardProfileRecord::Bytes record =
       KeyboardProfileRecord::Build(m_lightSettings[0], m_lightSettings[1], m_lightSettings[2], m_system, 0);
   if (!CommandChannel().IsConnected() || profile < 0) return 0;
-  return Operations().WriteProfileRecord(profile, record);
+  const int result = Operations().WriteProfileRecord(profile, record);
+  if (result != kResultOk && CommandChannel().IsConnected())
+    DebugPrintf("keyboard: profile record %d not written (%d)", profile, result);
+  return result;
 }
 
 int CZantroveKeyboardDevice::WriteKeyTable(int /*profile*/, const std::vector<KeyEntry>& keys) {

@@ -606,6 +606,31 @@ TEST_F(KeyboardPageTest, TheReloadFlagMakesTheNextProfileReadLoadTheFileAgain) {
   EXPECT_TRUE(FindAs<COptionUI>("polling_rate_option_2", "Option")->IsSelected());
 }
 
+// A refused read or write of the onboard record is logged with the
+// device's answer, the read as the write.
+TEST_F(KeyboardPageTest, FailedRecordReadsAndWritesAreLogged) {
+  Connect();
+  struct Case {
+    std::uint8_t command;
+    std::function<void()> act;
+    const char* line;
+  };
+  const Case cases[] = {
+      {5, [&] { page->ReadCurrentProfile(); }, "keyboard: reading the current profile failed (-102)"},
+      {6, [&] { page->WriteProfileRecord(0); }, "keyboard: profile record 0 not written (-102)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    devsim::FaultSettings faults;
+    faults.statusError = 0xFF;
+    faults.statusErrorCommand = c.command;
+    device->SetFaults(faults);
+    c.act();
+    device->ClearFaults();
+    EXPECT_EQ(CountLines(c.line), 1);
+  }
+}
+
 TEST_F(KeyboardPageTest, AnotherProfileChosenInTheProfilePanelShowsAndReachesTheDevice) {
   Connect();
   Select("polling_rate_option_2", true);

@@ -43,22 +43,22 @@ void FakeLightClock::RunTo(std::int64_t limitMs) {
   std::mutex* runnerMutex;
   std::condition_variable* runnerCv;
   {
+    // The limit changes together with the look at the runner: a runner that
+    // has not reached WaitUntil yet (no mutex known here) reads the new limit
+    // when it gets there; one that has is notified below.
     std::lock_guard own(mutex_);
     entries = entries_;
     runnerMutex = runnerMutex_;
     runnerCv = runnerCv_;
+    limit_ = limitMs;
+    blocked_ = false;
   }
   if (runnerMutex != nullptr) {
+    // Taking the runner's mutex waits until it is inside cv.wait or has not
+    // yet looked at the limit, so the notification cannot fall between its
+    // look and its wait.
     std::lock_guard runner(*runnerMutex);
-    {
-      std::lock_guard own(mutex_);
-      limit_ = limitMs;
-      blocked_ = false;
-    }
     runnerCv->notify_all();
-  } else {
-    std::lock_guard own(mutex_);
-    limit_ = limitMs;
   }
   WaitForSleep(entries == 0 ? 1 : entries);
 }
