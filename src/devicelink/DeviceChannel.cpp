@@ -43,33 +43,61 @@ void DeviceChannel::Disconnect() {
   link_.Close();
 }
 
+int DeviceChannel::DrainStaleReplies() {
+  // Whatever waits in the queue now answers no request of ours: a reply that
+  // came after its request timed out, a duplicate, a leftover of a fault.
+  // Bounded, so a device that floods the link cannot hold the caller here.
+  std::array<std::uint8_t, kFrameSize> stale{};
+  int drained = 0;
+  while (drained < kMaxStaleReplies) {
+    std::uint32_t got = 0;
+    if (!link_.Read(static_cast<std::uint32_t>(stale.size()), stale.data(), 0, &got)) break;
+    ++drained;
+  }
+  return drained;
+}
+
+bool DeviceChannel::IsReplyTo(const std::uint8_t* request, const std::uint8_t* reply, std::uint32_t length) {
+  if (length <= kAddressHigh) return false;
+  return reply[kCommandByte] == request[kCommandByte] && reply[kLengthByte] == request[kLengthByte] &&
+         reply[kAddressLow] == request[kAddressLow] && reply[kAddressHigh] == request[kAddressHigh];
+}
+
 int DeviceChannel::Transact(const std::uint8_t* request, std::size_t requestLength, std::uint8_t* reply,
                             std::size_t replyLength, std::uint32_t* bytesRead, std::uint32_t timeoutMs,
-                            bool secondRead, std::uint8_t* receivedCopy) {
+                            TransactLog* log) {
   std::array<std::uint8_t, kFrameSize> report{};
   std::memcpy(report.data(), request, std::min(requestLength, kFrameSize));
 
-  {
-    std::lock_guard<std::recursive_mutex> lock(transportLock_);
-    if (!link_.Write(static_cast<std::uint32_t>(report.size()), report.data(), timeoutMs)) {
-      return kResultWriteFailed;
-    }
+  // One request owns the link from the drain to its reply: a frame of
+  // another thread written in between would have its reply read here, or
+  // take ours.
+  std::lock_guard<std::recursive_mutex> lock(transportLock_);
+  const int drained = DrainStaleReplies();
+  if (log != nullptr) log->drained = drained;
+  if (!link_.Write(static_cast<std::uint32_t>(report.size()), report.data(), timeoutMs)) {
+    return kResultWriteFailed;
   }
 
-  std::lock_guard<std::recursive_mutex> lock(transportLock_);
+  // Replies that answer another request are passed over until the request's
+  // own comes or the time-out ends.
   const std::size_t readLength = std::min(replyLength, kFrameSize);
-  const int reads = secondRead ? 2 : 1;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   bool answered = false;
-  for (int attempt = 0; attempt < reads && !answered; ++attempt) {
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     received_.fill(0);
     receivedCount_ = 0;
-    if (!link_.Read(static_cast<std::uint32_t>(readLength), received_.data(), timeoutMs, &receivedCount_)) {
+    if (!link_.Read(static_cast<std::uint32_t>(readLength), received_.data(),
+                    static_cast<std::uint32_t>(std::max<std::int64_t>(left.count(), 0)), &receivedCount_)) {
       break;
     }
-    // A reply to another command, or stale data, is not the answer.
-    answered = receivedCount_ > kCommandByte && received_[kCommandByte] == report[kCommandByte];
+    answered = IsReplyTo(report.data(), received_.data(), receivedCount_);
+    if (answered) break;
+    if (log != nullptr) ++log->passedOver;
+    if (std::chrono::steady_clock::now() >= deadline) break;
   }
-  if (receivedCopy != nullptr) std::memcpy(receivedCopy, received_.data(), received_.size());
+  if (log != nullptr) std::memcpy(log->received.data(), received_.data(), received_.size());
   if (!answered) return kResultNoReply;
   if (readLength > 0) std::memcpy(reply, received_.data(), readLength);
   if (bytesRead != nullptr) *bytesRead = receivedCount_;
@@ -85,10 +113,11 @@ int DeviceChannel::Exchange(const std::uint8_t* request, std::size_t requestLeng
     std::array<std::uint8_t, kFrameSize> report{};
     std::memcpy(report.data(), request, std::min(requestLength, kFrameSize));
     LogFrame("命令", report.data(), report.size());
-    std::array<std::uint8_t, kFrameSize> received{};
-    result = Transact(report.data(), report.size(), reply, replyLength, bytesRead, TimeoutMs(), true,
-                      received.data());
-    if (result != kResultWriteFailed) LogFrame("返回", received.data(), received.size());
+    TransactLog log;
+    result = Transact(report.data(), report.size(), reply, replyLength, bytesRead, TimeoutMs(), &log);
+    if (log.drained > 0) DebugPrintf("channel: %d stale replies dropped before the request", log.drained);
+    if (log.passedOver > 0) DebugPrintf("channel: %d replies to other requests passed over", log.passedOver);
+    if (result != kResultWriteFailed) LogFrame("返回", log.received.data(), log.received.size());
   }
   busy_.fetch_sub(1);
   return result;
@@ -98,7 +127,7 @@ int DeviceChannel::QuickExchange(const std::uint8_t* request, std::size_t reques
                                  std::size_t replyLength, std::uint32_t* bytesRead) {
   if (bytesRead != nullptr) *bytesRead = 0;
   if (!connected_.load()) return kResultNoReply;
-  return Transact(request, requestLength, reply, replyLength, bytesRead, kShortTimeoutMs, false, nullptr);
+  return Transact(request, requestLength, reply, replyLength, bytesRead, kShortTimeoutMs, nullptr);
 }
 
 int DeviceChannel::CheckStatus(const std::uint8_t* reply) {

@@ -25,12 +25,15 @@ class DeviceChannel {
   DeviceChannel(const DeviceChannel&) = delete;
   DeviceChannel& operator=(const DeviceChannel&) = delete;
 
-  // One request and its reply. 1 reply read; 0 not connected, no reply, or
-  // no reply carrying the request's command id; -1 the write failed.
+  // One request and its reply. Replies still queued from earlier requests
+  // are dropped before the request goes out, and only a reply echoing the
+  // request's command id, length and address is its answer; others are
+  // passed over until the time-out. 1 reply read; 0 not connected or no
+  // answer within the time-out; -1 the write failed.
   int Exchange(const std::uint8_t* request, std::size_t requestLength, std::uint8_t* reply,
                std::size_t replyLength, std::uint32_t* bytesRead);
-  // The lighting stream's exchange: no busy flag, no log, 1000 ms time-outs,
-  // a single read.
+  // The lighting stream's exchange: the same rules without the busy flag
+  // and the log, with 1000 ms time-outs whatever the link.
   int QuickExchange(const std::uint8_t* request, std::size_t requestLength, std::uint8_t* reply,
                     std::size_t replyLength, std::uint32_t* bytesRead);
 
@@ -100,10 +103,25 @@ class DeviceChannel {
   int Transfer(CommandId command, Guard guard, std::size_t total, std::uint32_t base, std::size_t chunk,
                const std::uint8_t* data, std::uint8_t* out);
   static int CheckStatus(const std::uint8_t* reply);
-  // A write then one or two reads under the transport lock.
+  // Whether `reply` (`length` bytes read) answers `request`: the same command
+  // id, length and address.
+  static bool IsReplyTo(const std::uint8_t* request, const std::uint8_t* reply, std::uint32_t length);
+
+  // What one transaction met on the link, for the frame log.
+  struct TransactLog {
+    int drained = 0;
+    int passedOver = 0;
+    std::array<std::uint8_t, kFrameSize> received{};  // the last report read
+  };
+  // Reads and drops every report already queued; how many there were.
+  int DrainStaleReplies();
+  // Under the transport lock: drain, write, then read until the answer.
   int Transact(const std::uint8_t* request, std::size_t requestLength, std::uint8_t* reply,
-               std::size_t replyLength, std::uint32_t* bytesRead, std::uint32_t timeoutMs, bool secondRead,
-               std::uint8_t* receivedCopy);
+               std::size_t replyLength, std::uint32_t* bytesRead, std::uint32_t timeoutMs, TransactLog* log);
+
+  // More queued reports than this before one request are not all drained:
+  // the reply check passes over the rest.
+  static constexpr int kMaxStaleReplies = 256;
 
   // Replies are read into this buffer and copied to the caller only when
   // they are the answer, so a transfer ended by a time-out can never land in

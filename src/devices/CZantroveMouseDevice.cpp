@@ -22,7 +22,7 @@
 #include "platform/ui/WindowApi.h"
 #include "profiles/CDeviceProfileUI.h"
 #include "profiles/DataFolders.h"
-#include "profiles/JsonFields.h"
+#include "platform/json/JsonFields.h"
 #include "profiles/JsonFileUtil.h"
 
 namespace ostrel {

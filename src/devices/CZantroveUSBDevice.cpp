@@ -19,6 +19,7 @@
 #include "platform/ui/CTabLayoutUI.h"
 #include "platform/ui/UIEvents.h"
 #include "profiles/DataFolders.h"
+#include "macros/MacroListFile.h"
 #include "profiles/JsonFileUtil.h"
 
 namespace ostrel {
@@ -600,7 +601,7 @@ void CZantroveUSBDevice::ReloadNameLists() {
   const std::string own = DeviceDataFolder();
   // The mouse pad and headset keep their macro names under the brand's name.
   const bool brandMacros = m_deviceType == kDeviceMousePad || m_deviceType == kDeviceHeadset;
-  m_macroNames = JsonFileUtil::ReadJson(own + (brandMacros ? "tavix_macro.config" : "macro.config"));
+  m_macroNames = JsonFileUtil::ReadJson(own + (brandMacros ? MacroListFile::kBrandFileName : MacroListFile::kFileName));
   m_defaultLightNames = JsonFileUtil::ReadJson(defaults + LightNameList::kDefaultFileName);
   m_userLightNames = JsonFileUtil::ReadJson(own + m_lightPrefix.str() + ".config");
   LightNameList lists;
@@ -620,14 +621,7 @@ std::string CZantroveUSBDevice::DeviceDataFolder() const {
   return folder + m_modelName.str() + "/";
 }
 
-std::vector<std::string> CZantroveUSBDevice::MacroNameList() const {
-  std::vector<std::string> names;
-  const Json::Value& list = m_macroNames["MacroInfo"];
-  if (!list.isArray()) return names;
-  for (const Json::Value& macro : list)
-    names.push_back(macro.isObject() && macro["MacroName"].isString() ? macro["MacroName"].asString() : "");
-  return names;
-}
+std::vector<std::string> CZantroveUSBDevice::MacroNameList() const { return MacroListFile::Names(m_macroNames); }
 
 // ---- Workers ----
 

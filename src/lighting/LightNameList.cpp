@@ -1,10 +1,14 @@
 #include "lighting/LightNameList.h"
 
+#include "platform/json/JsonFields.h"
 #include "platform/os/DebugLog.h"
 #include "profiles/JsonFileUtil.h"
 
 namespace ostrel {
 namespace {
+
+// Effect codes are bytes: more names than this are never shown.
+constexpr Json::ArrayIndex kMaxNames = 256;
 
 std::string InFolder(const std::string& folder, const char* file) {
   if (folder.empty() || folder.back() == '/') return folder + file;
@@ -14,24 +18,16 @@ std::string InFolder(const std::string& folder, const char* file) {
 // document[key][modelNumber][j]."LightName" (and ."visible", true when absent).
 std::vector<LightName> ReadNames(const Json::Value& document, const char* key, int modelNumber) {
   std::vector<LightName> names;
-  if (!document.isObject() || modelNumber < 0) return names;
-  const Json::Value& models = document[key];
-  if (!models.isArray() || static_cast<Json::ArrayIndex>(modelNumber) >= models.size()) return names;
-  const Json::Value& list = models[static_cast<Json::ArrayIndex>(modelNumber)];
-  if (!list.isArray()) return names;
-  for (const Json::Value& entry : list) {
-    LightName name;
-    if (entry.isObject()) {
-      const Json::Value& text = entry["LightName"];
-      if (text.isString()) name.name = text.asString();
-      const Json::Value& visible = entry["visible"];
-      if (visible.isBool())
-        name.visible = visible.asBool();
-      else if (visible.isIntegral())
-        name.visible = visible.asInt() != 0;
-    }
+  if (modelNumber < 0) return names;
+  const Json::Value& list =
+      JsonFields::Element(JsonFields::Member(document, key), static_cast<Json::ArrayIndex>(modelNumber));
+  const Json::ArrayIndex count = JsonFields::Count(list, kMaxNames);
+  names.reserve(count);
+  for (Json::ArrayIndex i = 0; i < count; ++i) {
+    const Json::Value& entry = list[i];
     // An entry without a name keeps its place: the index is the effect code.
-    names.push_back(std::move(name));
+    names.push_back({JsonFields::ReadMember<std::string>(entry, "LightName"),
+                     JsonFields::GetMember<bool>(entry, "visible").value_or(true)});
   }
   return names;
 }

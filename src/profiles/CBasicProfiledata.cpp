@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "profiles/DataFolders.h"
-#include "profiles/JsonFields.h"
+#include "platform/json/JsonFields.h"
 #include "profiles/JsonFileUtil.h"
 
 namespace ostrel {
@@ -49,8 +49,8 @@ template <std::size_t N>
 bool ReadLightObject(const Json::Value& object, const LightKeyField (&fields)[N], LightSetting& setting) {
   if (!object.isObject()) return false;
   for (const LightKeyField& f : fields) {
-    const std::int64_t value = JsonFields::IntegerMember(object, f.key);
-    setting.*f.field = f.readAsBool ? (value != 0 ? 1 : 0) : static_cast<std::uint8_t>(value);
+    setting.*f.field = f.readAsBool ? JsonFields::ReadMember<bool>(object, f.key)
+                                    : JsonFields::ReadMember<std::uint8_t>(object, f.key);
   }
   return true;
 }
@@ -208,8 +208,8 @@ const std::vector<LightListEntry>& CBasicProfiledata::ReadLightList() {
     LightListEntry entry;
     if (element.isObject()) {
       for (const ByteField& f : kLightListFields) {
-        const std::int64_t value = JsonFields::IntegerMember(element, f.key);
-        entry.*f.field = f.readAsBool ? (value != 0 ? 1 : 0) : static_cast<std::uint8_t>(value);
+        entry.*f.field = f.readAsBool ? JsonFields::ReadMember<bool>(element, f.key)
+                                      : JsonFields::ReadMember<std::uint8_t>(element, f.key);
       }
       entry.present = 1;
     }
@@ -229,7 +229,7 @@ const std::vector<LightEffectStep>& CBasicProfiledata::ReadLightEffects() {
   const Json::Value& entries =
       JsonFields::Element(JsonFields::Member(lightConfiguration_, "LightInfo"), Index());
   const std::string guid =
-      JsonFields::StringMember(JsonFields::Element(entries, mainLight_.selectItem), "Guid");
+      JsonFields::ReadMember<std::string>(JsonFields::Element(entries, mainLight_.selectItem), "Guid");
   // The id becomes a file name: anything but a real id could reach outside the folders.
   if (!JsonFileUtil::IsValidId(guid)) return lightEffects_;
   Json::Value effect;
@@ -246,9 +246,9 @@ const std::vector<LightEffectStep>& CBasicProfiledata::ReadLightEffects() {
     const Json::Value& element = list[i];
     LightEffectStep step;
     for (const StepField& f : kEffectStepFields)
-      step.*f.field = static_cast<std::uint8_t>(JsonFields::IntegerMember(element, f.key));
-    step.time = static_cast<std::int32_t>(JsonFields::IntegerMember(element, "Time"));
-    step.cycle = static_cast<std::int32_t>(JsonFields::IntegerMember(element, "Cyle"));
+      step.*f.field = JsonFields::ReadMember<std::uint8_t>(element, f.key);
+    step.time = JsonFields::ReadMember<std::int32_t>(element, "Time");
+    step.cycle = JsonFields::ReadMember<std::int32_t>(element, "Cyle");
     lightEffects_.push_back(step);
   }
   return lightEffects_;
@@ -264,8 +264,8 @@ const std::vector<KeyEntry>& CBasicProfiledata::ReadKeyList() {
     const Json::Value& element = list[i];
     const auto keyId = static_cast<std::uint16_t>(i);
     keyList_.push_back(
-        {KeyAction::FromPacked(JsonFields::IntegerMember(element, "Assignment"), keyId),
-         KeyAction::FromPacked(JsonFields::IntegerMember(element, "DefaultAssignment"), keyId)});
+        {KeyAction::FromPacked(JsonFields::ReadMember<std::int32_t>(element, "Assignment"), keyId),
+         KeyAction::FromPacked(JsonFields::ReadMember<std::int32_t>(element, "DefaultAssignment"), keyId)});
   }
   return keyList_;
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "profiles/JsonFields.h"
+#include "platform/json/JsonFields.h"
 
 namespace ostrel {
 namespace {
@@ -38,7 +38,7 @@ HeadsetSettings CHs6533Profiledata::ReadHeadsetSettings() {
   const Json::Value& stages = JsonFields::Member(section_, "SystemSetStages");
   if (stages.isObject())
     for (const SettingField& f : kSettingFields)
-      headsetSettings_.*f.field = static_cast<std::int32_t>(JsonFields::IntegerMember(stages, f.key));
+      headsetSettings_.*f.field = JsonFields::ReadMember<std::int32_t>(stages, f.key);
   return headsetSettings_;
 }
 
@@ -67,8 +67,8 @@ std::vector<int> CHs6533Profiledata::ReadBands(const char* key, int index) {
     return bands;
   }
   for (int i = 0; i < kBandCount; ++i)
-    bands[i] = static_cast<int>(
-        JsonFields::IntegerMember(JsonFields::Element(stored, static_cast<Json::ArrayIndex>(i)), "value"));
+    bands[i] =
+        JsonFields::ReadMember<int>(JsonFields::Element(stored, static_cast<Json::ArrayIndex>(i)), "value");
   return bands;
 }
 
@@ -97,7 +97,7 @@ std::vector<std::string> CHs6533Profiledata::ReadCustomEqNames() {
   const Json::Value& list = JsonFields::Member(section_, "CustomEQNameInfo");
   if (!list.isArray()) return names;
   const Json::ArrayIndex count = std::min<Json::ArrayIndex>(list.size(), kMaxListEntries);
-  for (Json::ArrayIndex i = 0; i < count; ++i) names.push_back(JsonFields::StringMember(list[i], "Name"));
+  for (Json::ArrayIndex i = 0; i < count; ++i) names.push_back(JsonFields::ReadMember<std::string>(list[i], "Name"));
   return names;
 }
 

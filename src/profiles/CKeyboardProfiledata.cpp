@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "profiles/JsonFields.h"
+#include "platform/json/JsonFields.h"
 
 namespace ostrel {
 namespace {
@@ -50,7 +50,7 @@ KeyboardSystemSettings CKeyboardProfiledata::ReadSystemSettings() {
   const Json::Value& stages = JsonFields::Member(section_, "SystemStages");
   if (stages.isObject())
     for (const SettingField& f : kSystemFields)
-      systemSettings_.*f.field = static_cast<std::uint16_t>(JsonFields::IntegerMember(stages, f.key));
+      systemSettings_.*f.field = JsonFields::ReadMember<std::uint16_t>(stages, f.key);
   return systemSettings_;
 }
 
@@ -75,7 +75,7 @@ const std::vector<CustomColor>& CKeyboardProfiledata::ReadCustomColors(int group
     }
     const Json::Value& element = colors[index];
     for (const ColorField& f : kColorFields)
-      customColors_[j].*f.field = static_cast<std::uint8_t>(JsonFields::IntegerMember(element, f.key));
+      customColors_[j].*f.field = JsonFields::ReadMember<std::uint8_t>(element, f.key);
   }
   return customColors_;
 }
@@ -93,8 +93,8 @@ void CKeyboardProfiledata::WriteCustomColors(const std::vector<CustomColor>& col
 }
 
 int CKeyboardProfiledata::ReadCustomGroupIndex() {
-  customGroupIndex_ = static_cast<int>(JsonFields::IntegerMember(
-      JsonFields::Member(section_, "CustomLightMode"), "CustomLightModeGroupIndex"));
+  customGroupIndex_ =
+      JsonFields::ReadMember<int>(JsonFields::Member(section_, "CustomLightMode"), "CustomLightModeGroupIndex");
   return customGroupIndex_;
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "profiles/JsonFields.h"
+#include "platform/json/JsonFields.h"
 
 namespace ostrel {
 namespace {
@@ -55,7 +55,7 @@ void CMouseProfiledata::ResetState() {
 const std::vector<DpiStage>& CMouseProfiledata::ReadDpiStages() {
   const Json::Value& dpi = JsonFields::Member(section_, "DPIStages");
   if (!dpi.isObject()) return dpiStages_;
-  activeStage_ = static_cast<int>(JsonFields::IntegerMember(dpi, "StageActive"));
+  activeStage_ = JsonFields::ReadMember<int>(dpi, "StageActive");
   const Json::Value& list = JsonFields::Member(dpi, "StageDPIs");
   if (!list.isArray()) return dpiStages_;
   const Json::ArrayIndex count = std::min<Json::ArrayIndex>(list.size(), kMaxListEntries);
@@ -63,9 +63,9 @@ const std::vector<DpiStage>& CMouseProfiledata::ReadDpiStages() {
     const Json::Value& element = list[i];
     DpiStage stage;
     for (const StageByteField& f : kStageByteFields)
-      stage.*f.field = static_cast<std::uint8_t>(JsonFields::IntegerMember(element, f.key));
+      stage.*f.field = JsonFields::ReadMember<std::uint8_t>(element, f.key);
     for (const StageWordField& f : kStageWordFields)
-      stage.*f.field = static_cast<std::uint16_t>(JsonFields::IntegerMember(element, f.key));
+      stage.*f.field = JsonFields::ReadMember<std::uint16_t>(element, f.key);
     if (i < dpiStages_.size())
       dpiStages_[i] = stage;
     else
@@ -99,9 +99,9 @@ MouseSystemSettings CMouseProfiledata::ReadSystemSettings() {
   const Json::Value& stages = JsonFields::Member(section_, "SystemStages");
   if (!stages.isObject()) return systemSettings_;
   for (const SettingField& f : kSystemFields)
-    systemSettings_.*f.field = static_cast<std::uint16_t>(JsonFields::IntegerMember(stages, f.key));
-  systemSettings_.reportRate = static_cast<std::uint16_t>(
-      JsonFields::IntegerMember(JsonFields::Member(section_, "ReportStages"), "StageActive"));
+    systemSettings_.*f.field = JsonFields::ReadMember<std::uint16_t>(stages, f.key);
+  systemSettings_.reportRate =
+      JsonFields::ReadMember<std::uint16_t>(JsonFields::Member(section_, "ReportStages"), "StageActive");
   return systemSettings_;
 }
 
@@ -119,10 +119,10 @@ const std::vector<CorrectEntry>& CMouseProfiledata::ReadCorrectInfo() {
   const Json::ArrayIndex count = std::min<Json::ArrayIndex>(list.size(), kMaxListEntries);
   for (Json::ArrayIndex i = 0; i < count; ++i) {
     const Json::Value& element = list[i];
-    correctInfo_.push_back({static_cast<std::uint8_t>(JsonFields::IntegerMember(element, "CorrectPixThresh")),
-                            static_cast<std::uint8_t>(JsonFields::IntegerMember(element, "CorrectMinSq")),
-                            static_cast<std::uint8_t>(JsonFields::IntegerMember(element, "CorrectSelect")),
-                            JsonFields::StringMember(element, "CorrectName")});
+    correctInfo_.push_back({JsonFields::ReadMember<std::uint8_t>(element, "CorrectPixThresh"),
+                            JsonFields::ReadMember<std::uint8_t>(element, "CorrectMinSq"),
+                            JsonFields::ReadMember<std::uint8_t>(element, "CorrectSelect"),
+                            JsonFields::ReadMember<std::string>(element, "CorrectName")});
   }
   return correctInfo_;
 }

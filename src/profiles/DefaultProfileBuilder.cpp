@@ -5,7 +5,7 @@
 #include "profiles/CHs6533Profiledata.h"
 #include "profiles/CKeyboardProfiledata.h"
 #include "profiles/CMouseProfiledata.h"
-#include "profiles/JsonFields.h"
+#include "platform/json/JsonFields.h"
 
 namespace ostrel {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "platform/os/DebugLog.h"
 #include "profiles/AtomicFile.h"
-#include "profiles/JsonFields.h"
+#include "platform/json/JsonFields.h"
 #include "profiles/JsonFileUtil.h"
 #include "profiles/ProfileNames.h"
 
@@ -58,13 +58,13 @@ ProfileOpResult DeviceProfileList::LoadProfileList() {
   AtomicFile::RemoveStaleTemporaries(folder_);
   const Json::Value list = JsonFileUtil::ReadJson(ListPath());
   const Json::Value& stored = JsonFields::Member(list, "profilelist");
-  const std::int64_t storedIndex = JsonFields::IntegerMember(list, "profileselect");
+  const int storedIndex = JsonFields::ReadMember<int>(list, "profileselect");
   int select = 0;
   std::set<std::string> seen;
   if (stored.isArray()) {
     for (Json::ArrayIndex i = 0; i < stored.size(); ++i) {
-      ProfileEntry entry{JsonFields::StringMember(stored[i], "profilename"),
-                         JsonFields::StringMember(stored[i], "profileUUID")};
+      ProfileEntry entry{JsonFields::ReadMember<std::string>(stored[i], "profilename"),
+                         JsonFields::ReadMember<std::string>(stored[i], "profileUUID")};
       if (!JsonFileUtil::IsValidId(entry.uuid) || !seen.insert(entry.uuid).second) {
         DebugPrintf("ProfileList: entry %u ignored (id \"%s\")", i, entry.uuid.c_str());
         continue;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "platform/json/JsonText.h"
 #include "platform/os/DebugLog.h"
 #include "profiles/AtomicFile.h"
 #include "profiles/ProfileIdGenerator.h"
@@ -74,18 +75,7 @@ std::string JsonFileUtil::readjsonFile(const std::string& path) {
 }
 
 Json::Value JsonFileUtil::ParseJson(std::string_view text) {
-  // Editors on other systems like to start UTF-8 files with a byte order mark.
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  if (text.empty()) return Json::Value();
-  Json::Value root;
-  try {
-    Json::Reader reader(Json::Features::all());
-    if (!reader.parse(text.data(), text.data() + text.size(), root, true)) return Json::Value();
-  } catch (const std::exception&) {
-    // The reader throws on nesting deeper than its stack limit.
-    return Json::Value();
-  }
-  return root;
+  return JsonText::Parse(text, JsonText::Comments::kKeep);
 }
 
 Json::Value JsonFileUtil::ReadJson(const std::string& path) { return ParseJson(readjsonFile(path)); }

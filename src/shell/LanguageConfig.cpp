@@ -1,5 +1,6 @@
 #include "shell/LanguageConfig.h"
 
+#include "platform/json/JsonFields.h"
 #include "profiles/DataFolders.h"
 #include "profiles/JsonFileUtil.h"
 
@@ -11,20 +12,18 @@ std::vector<LanguageEntry> LanguageConfig::Read() { return Read(Path()); }
 
 std::vector<LanguageEntry> LanguageConfig::Read(const std::string& path) {
   std::vector<LanguageEntry> entries;
-  Json::Value doc = JsonFileUtil::ReadJson(path);
-  if (!doc.isObject()) return entries;
-  const Json::Value& list = doc["Language"];
-  if (!list.isArray()) return entries;
-  for (const Json::Value& item : list) {
+  const Json::Value doc = JsonFileUtil::ReadJson(path);
+  const Json::Value& list = JsonFields::Member(doc, "Language");
+  const Json::ArrayIndex count = JsonFields::Count(list, kMaxEntries);
+  for (Json::ArrayIndex i = 0; i < count; ++i) {
     // Keep positions: an entry of the wrong shape still counts as an index,
     // with empty fields, so later entries keep their indexes.
+    const Json::Value& item = list[i];
     LanguageEntry e;
-    if (item.isObject()) {
-      if (item["Language_ID"].isIntegral()) e.id = item["Language_ID"].asInt();
-      if (item["Language_name"].isString()) e.name = item["Language_name"].asString();
-      if (item["Language_file"].isString()) e.file = item["Language_file"].asString();
-      if (item["Language_text"].isString()) e.text = item["Language_text"].asString();
-    }
+    e.id = JsonFields::ReadMember<int>(item, "Language_ID");
+    e.name = JsonFields::ReadMember<std::string>(item, "Language_name");
+    e.file = JsonFields::ReadMember<std::string>(item, "Language_file");
+    e.text = JsonFields::ReadMember<std::string>(item, "Language_text");
     entries.push_back(e);
   }
   return entries;

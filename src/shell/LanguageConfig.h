@@ -20,6 +20,9 @@ class LanguageConfig {
   static std::optional<LanguageEntry> Entry(int index);
   // The first index whose identifier is `id`.
   static std::optional<int> IndexOfId(const std::vector<LanguageEntry>& entries, int id);
+
+  // Entries past this many are not read.
+  static constexpr unsigned kMaxEntries = 256;
 };
 
 }  // namespace ostrel

@@ -1,5 +1,5 @@
-// The frame exchange: padding, the command-id check with its single extra
-// read, time-outs, aborts, unplugging and the frame log.
+// The frame exchange: padding, stale replies dropped and replies matched to
+// their requests, time-outs, aborts, unplugging and the frame log.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -92,48 +92,62 @@ TEST_F(DeviceChannelTest, NotConnectedSendsNothingAndReturnsZero) {
   EXPECT_TRUE(Sent().empty());
 }
 
-// A reply to another command (or stale data) gets one more read; what is
-// still not the answer after it is never handed to the caller.
-struct SecondReadCase {
+// Only a reply echoing the request's command id, length and address is its
+// answer; the others are passed over until the time-out.
+enum class Header { kOwn, kOtherCommand, kOtherLength, kOtherAddress, kTooShort };
+
+struct MatchCase {
   const char* name;
-  std::vector<std::uint8_t> replyIds;  // command ids of the replies the device sends
+  std::vector<Header> replies;  // what the device sends, in order
   int expected;
   std::uint8_t expectedMarker;  // reply byte 8 in the caller's buffer
-  friend void PrintTo(const SecondReadCase& c, std::ostream* os) { *os << c.name; }
+  friend void PrintTo(const MatchCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class DeviceChannelSecondReadTest : public PeerFixture,
-                                    public ::testing::WithParamInterface<SecondReadCase> {};
+class DeviceChannelMatchTest : public PeerFixture, public ::testing::WithParamInterface<MatchCase> {};
 
-TEST_P(DeviceChannelSecondReadTest, OnlyTheRequestsOwnReplyIsTheAnswer) {
+TEST_P(DeviceChannelMatchTest, OnlyTheRequestsOwnReplyIsTheAnswer) {
   const auto& param = GetParam();
   peer_.SetScript([&](const Bytes& request, int) {
     std::vector<PeerReply> replies;
     std::uint8_t marker = 1;
-    for (std::uint8_t id : param.replyIds) {
-      Bytes header = request;
-      header[3] = id;
-      replies.push_back({ScriptedPeer::ReplyTo(header, 1, {marker++})});
+    for (Header header : param.replies) {
+      Bytes reply = ScriptedPeer::ReplyTo(request, 1, {marker++});
+      if (header == Header::kOtherCommand) reply[3] ^= 0x80;
+      if (header == Header::kOtherLength) reply[4] = 56;
+      if (header == Header::kOtherAddress) reply[5] += 56;
+      if (header == Header::kTooShort) reply.resize(5);
+      replies.push_back({reply});
     }
     return replies;
   });
-  const auto request = Frame(5);
-  std::array<std::uint8_t, 64> reply{};
-  reply.fill(0xEE);
-  EXPECT_EQ(channel_.Exchange(request.data(), request.size(), reply.data(), reply.size(), nullptr),
-            param.expected);
-  EXPECT_EQ(reply[8], param.expectedMarker);
-  if (param.expected == 1) {
-    EXPECT_EQ(reply[3], 5);
+  for (const bool quick : {false, true}) {
+    SCOPED_TRACE(quick ? "QuickExchange" : "Exchange");
+    auto request = Frame(5);
+    request[4] = 10;    // length
+    request[5] = 0x80;  // address 0x0080
+    std::array<std::uint8_t, 64> reply{};
+    reply.fill(0xEE);
+    const int result = quick ? channel_.QuickExchange(request.data(), request.size(), reply.data(), reply.size(), nullptr)
+                             : channel_.Exchange(request.data(), request.size(), reply.data(), reply.size(), nullptr);
+    EXPECT_EQ(result, param.expected);
+    EXPECT_EQ(reply[8], param.expectedMarker);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(DeviceChannelReplies, DeviceChannelSecondReadTest,
-                         ::testing::Values(SecondReadCase{"RightFirst", {5, 9}, 1, 1},
-                                           SecondReadCase{"WrongThenRight", {9, 5}, 1, 2},
-                                           SecondReadCase{"WrongTwice", {9, 7, 5}, 0, 0xEE},
-                                           SecondReadCase{"WrongThenSilent", {9}, 0, 0xEE}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    DeviceChannelReplies, DeviceChannelMatchTest,
+    ::testing::Values(MatchCase{"OwnFirst", {Header::kOwn, Header::kOtherCommand}, 1, 1},
+                      MatchCase{"OtherCommandThenOwn", {Header::kOtherCommand, Header::kOwn}, 1, 2},
+                      MatchCase{"OtherLengthThenOwn", {Header::kOtherLength, Header::kOwn}, 1, 2},
+                      MatchCase{"OtherAddressThenOwn", {Header::kOtherAddress, Header::kOwn}, 1, 2},
+                      MatchCase{"TooShortThenOwn", {Header::kTooShort, Header::kOwn}, 1, 2},
+                      MatchCase{"ThreeOthersThenOwn",
+                                {Header::kOtherCommand, Header::kOtherAddress, Header::kOtherLength, Header::kOwn},
+                                1, 4},
+                      MatchCase{"OnlyOthers", {Header::kOtherCommand, Header::kOtherAddress}, 0, 0xEE},
+                      MatchCase{"Silent", {}, 0, 0xEE}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DeviceChannelTest, SilentDeviceTimesOutAfterOneSecond) {
   peer_.SetScript([](const Bytes&, int) { return std::vector<PeerReply>{}; });
@@ -166,24 +180,27 @@ TEST_F(DeviceChannelTest, LongTimeoutWaitsFiveSecondsButQuickExchangeKeepsOne) {
   EXPECT_LT(elapsed, 8.0);
 }
 
-TEST_F(DeviceChannelTest, LateReplyNeverLandsInTheCallersBuffer) {
+TEST_F(DeviceChannelTest, LateReplyNeverLandsInTheCallersBufferNorAnswersTheNextRequest) {
   peer_.SetScript([](const Bytes& request, int index) {
     // The first request is answered only after the time-out.
-    return std::vector<PeerReply>{{ScriptedPeer::ReplyTo(request, 1, {0x77}), index == 0 ? 1300 : 0}};
+    return std::vector<PeerReply>{{ScriptedPeer::ReplyTo(request, 1, {index == 0 ? std::uint8_t{0x77} : std::uint8_t{0x88}}),
+                                   index == 0 ? 1300 : 0}};
   });
   auto buffer = std::make_unique<std::array<std::uint8_t, 64>>();
   buffer->fill(0xEE);
   const auto first = Frame(3);
   EXPECT_EQ(channel_.Exchange(first.data(), first.size(), buffer->data(), buffer->size(), nullptr), 0);
+  // Long enough for the late reply to be queued.
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   for (std::uint8_t b : *buffer) ASSERT_EQ(b, 0xEE);
   buffer.reset();
 
-  // The stale reply of command 3 is still queued: the next command skips it.
+  // The late reply has the very header of the repeated request: only
+  // dropping what was queued before the request keeps it from being taken
+  // as the answer.
   std::array<std::uint8_t, 64> reply{};
-  const auto second = Frame(5);
-  EXPECT_EQ(channel_.Exchange(second.data(), second.size(), reply.data(), reply.size(), nullptr), 1);
-  EXPECT_EQ(reply[3], 5);
+  EXPECT_EQ(channel_.Exchange(first.data(), first.size(), reply.data(), reply.size(), nullptr), 1);
+  EXPECT_EQ(reply[8], 0x88);
 }
 
 TEST_F(DeviceChannelTest, DisconnectReleasesABlockedReadAtOnce) {
@@ -281,17 +298,6 @@ TEST_F(DeviceChannelTest, LogsRequestAndReplyAsFrameDumps) {
   // The lighting stream's exchange is not logged.
   EXPECT_EQ(channel_.QuickExchange(request.data(), request.size(), reply.data(), reply.size(), nullptr), 1);
   EXPECT_EQ(log.Lines().size(), 6u);
-}
-
-TEST_F(DeviceChannelTest, QuickExchangeReadsOnce) {
-  peer_.SetScript([](const Bytes& request, int) {
-    Bytes other = request;
-    other[3] = 9;
-    return std::vector<PeerReply>{{ScriptedPeer::ReplyTo(other, 1)}, {ScriptedPeer::ReplyTo(request, 1)}};
-  });
-  const auto request = Frame(18);
-  std::array<std::uint8_t, 64> reply{};
-  EXPECT_EQ(channel_.QuickExchange(request.data(), request.size(), reply.data(), reply.size(), nullptr), 0);
 }
 
 // Shooting data takes no command lock, so two exchanges can overlap: the

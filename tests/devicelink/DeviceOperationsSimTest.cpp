@@ -3,11 +3,13 @@
 // simulator's fault modes.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "VendorInterface.h"
@@ -223,17 +225,122 @@ TEST_F(DeviceOperationsSimTest, GarbageBeforeTheReply) {
   ASSERT_TRUE(device_->SendInputReport({4, 0x01}));
   ASSERT_EQ(channel_.BeginConfig(), 1);
 
-  // An oversized report and a stale one: two wrong answers in a row are not
-  // the answer; the real reply is then skipped by the next command.
+  // An oversized report and a stale one ahead of a request: dropped before
+  // it goes out, or passed over after; never taken as the answer.
   Bytes oversized(200, 0x33);
   oversized[0] = 4;
   ASSERT_TRUE(device_->SendInputReport(oversized));
   ASSERT_TRUE(device_->SendInputReport(garbage));
   std::array<std::uint8_t, 34> info{};
-  EXPECT_EQ(channel_.ReadDeviceInfo(info.data()), 0);
+  EXPECT_EQ(channel_.ReadDeviceInfo(info.data()), 1);
+  const Bytes record = device_->State().Contents(MemoryArea::kDeviceInfo);
+  EXPECT_EQ(Bytes(info.begin(), info.end()), Bytes(record.begin(), record.begin() + 34));
   EXPECT_EQ(channel_.EndConfig(), 1);
   EXPECT_FALSE(device_->State().ConfigOpen());
 }
+
+FaultSettings Faults(void (*set)(FaultSettings&)) {
+  FaultSettings faults;
+  set(faults);
+  return faults;
+}
+
+// Stale replies that carry the request's own command id (a reply to an
+// earlier frame of the same transfer, a duplicate) must never pass for the
+// answer: a read would return another address's bytes as success.
+TEST_F(DeviceOperationsSimTest, StaleRepliesOfTheSameCommandNeverPassForTheAnswer) {
+  ASSERT_NE(Connect("mouse"), nullptr);
+  Bytes memory(512);
+  for (std::size_t i = 0; i < memory.size(); ++i) memory[i] = static_cast<std::uint8_t>(i * 7 + i / 256);
+  device_->State().Write(MemoryArea::kMemory, 0, memory);
+  const FaultSettings cases[] = {
+      Faults([](FaultSettings& f) { f.otherAddressFirst = true; }),
+      Faults([](FaultSettings& f) { f.duplicateReplies = true; }),
+      Faults([](FaultSettings& f) {
+        f.otherIdFirst = true;
+        f.otherAddressFirst = true;
+        f.duplicateReplies = true;
+      }),
+  };
+  for (const FaultSettings& faults : cases) {
+    SCOPED_TRACE(std::string(faults.otherIdFirst ? "other id, " : "") +
+                 (faults.otherAddressFirst ? "other address, " : "") + (faults.duplicateReplies ? "twice" : ""));
+    device_->SetFaults(faults);
+    for (int round = 0; round < 5; ++round) {
+      Bytes out(300);
+      ASSERT_EQ(channel_.ReadMemory(out.data(), out.size(), 100), 1);
+      EXPECT_EQ(out, Bytes(memory.begin() + 100, memory.begin() + 400));
+    }
+    ASSERT_EQ(operations_->ReadDevice(), 1);
+    EXPECT_EQ(operations_->Info().KeyCount(), device_->State().Contents(MemoryArea::kDeviceInfo)[5]);
+  }
+}
+
+// A fault episode leaves replies behind (late ones, stale ones the lighting
+// stream did not wait for): once the device behaves again, the very next
+// request of every kind gets its own answer, with no replug.
+struct EpisodeCase {
+  const char* name;
+  FaultSettings faults;
+  std::chrono::milliseconds length;
+  friend void PrintTo(const EpisodeCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class DeviceChannelRecoveryTest : public SimFixture, public ::testing::WithParamInterface<EpisodeCase> {};
+
+TEST_P(DeviceChannelRecoveryTest, TheNextRequestsAfterAnEpisodeGetTheirOwnAnswers) {
+  ASSERT_NE(Connect("mouse"), nullptr);
+  Bytes memory(512);
+  for (std::size_t i = 0; i < memory.size(); ++i) memory[i] = static_cast<std::uint8_t>(i * 5 + 3);
+  device_->State().Write(MemoryArea::kMemory, 0, memory);
+  const Bytes frame(18, 0x40);
+
+  // The page's traffic during the episode: the lighting stream every 50 ms
+  // on one thread, profile reads on another.
+  device_->SetFaults(GetParam().faults);
+  std::atomic<bool> stop{false};
+  auto stream = std::async(std::launch::async, [&] {
+    while (!stop) {
+      operations_->PushPreviewFrame(frame);
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  });
+  DeviceOperations reader(channel_, device_->Model().deviceType);
+  const auto end = Clock::now() + GetParam().length;
+  while (Clock::now() < end) reader.ReadCurrentProfile();
+  stop = true;
+  stream.get();
+  device_->ClearFaults();
+
+  EXPECT_EQ(operations_->PushPreviewFrame(frame), 1);
+  EXPECT_EQ(operations_->ReadDevice(), 1);
+  EXPECT_EQ(operations_->ReadCurrentProfile(), 1);
+  EXPECT_EQ(operations_->ProfileIndex(), memory[0]);
+  Bytes out(200);
+  EXPECT_EQ(channel_.ReadMemory(out.data(), out.size(), 60), 1);
+  EXPECT_EQ(out, Bytes(memory.begin() + 60, memory.begin() + 260));
+  EXPECT_EQ(operations_->PushPreviewFrame(frame), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DeviceChannelRecovery, DeviceChannelRecoveryTest,
+    ::testing::Values(EpisodeCase{"OtherIdReplies", Faults([](FaultSettings& f) { f.otherIdFirst = true; }),
+                                  std::chrono::milliseconds(3000)},
+                      EpisodeCase{"OtherIdRepliesAndLosses", Faults([](FaultSettings& f) {
+                                    f.otherIdFirst = true;
+                                    f.dropEvery = 2;
+                                  }),
+                                  std::chrono::milliseconds(2500)},
+                      EpisodeCase{"LateReplies", Faults([](FaultSettings& f) {
+                                    f.replyDelay = std::chrono::milliseconds(1100);
+                                  }),
+                                  std::chrono::milliseconds(2500)},
+                      EpisodeCase{"StaleAndDuplicateReplies", Faults([](FaultSettings& f) {
+                                    f.otherAddressFirst = true;
+                                    f.duplicateReplies = true;
+                                  }),
+                                  std::chrono::milliseconds(1500)}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct SimFaultCase {
   const char* name;
@@ -242,12 +349,6 @@ struct SimFaultCase {
   std::size_t framesSent;
   friend void PrintTo(const SimFaultCase& c, std::ostream* os) { *os << c.name; }
 };
-
-FaultSettings Faults(void (*set)(FaultSettings&)) {
-  FaultSettings faults;
-  set(faults);
-  return faults;
-}
 
 class DeviceOperationsSimFaultTest : public SimFixture, public ::testing::WithParamInterface<SimFaultCase> {};
 

@@ -56,8 +56,13 @@ TEST_F(DevsimConsole, CommandsDriveTheDevices) {
   Run("fault receiver delay 250");
   EXPECT_EQ(receiver->Faults().replyDelay, 250ms);
   EXPECT_EQ(receiver->Faults().statusError, 0xFE) << "faults add up";
+  Run("fault receiver otheraddr");
+  Run("fault receiver twice");
+  EXPECT_TRUE(receiver->Faults().otherAddressFirst);
+  EXPECT_TRUE(receiver->Faults().duplicateReplies);
   Run("fault receiver clear");
   EXPECT_EQ(receiver->Faults().statusError, 0);
+  EXPECT_FALSE(receiver->Faults().duplicateReplies);
 
   const std::string list = Run("list");
   EXPECT_NE(list.find("keyboard: keyboard 320f:511e"), std::string::npos) << list;

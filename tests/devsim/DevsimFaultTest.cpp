@@ -60,6 +60,31 @@ TEST_F(DevsimFaults, OtherCommandIdComesFirst) {
   EXPECT_NE((*real)[7], 0xFF);
 }
 
+TEST_F(DevsimFaults, StaleRepliesOfTheSameCommandAndDuplicates) {
+  FaultSettings faults;
+  faults.otherAddressFirst = true;
+  faults.duplicateReplies = true;
+  mouse_->SetFaults(faults);
+  ASSERT_TRUE(client_->Send(MakeRequest(5, 10, 300)));
+  std::vector<std::vector<std::uint8_t>> replies;
+  for (int i = 0; i < 3; ++i) {
+    const auto frame = client_->NextFrame();
+    ASSERT_TRUE(frame) << i;
+    replies.emplace_back(frame->begin(), frame->end());
+  }
+  EXPECT_FALSE(client_->NextFrame(100ms));
+  // First the stale one: the same command at another address and length.
+  EXPECT_EQ(replies[0][3], 5);
+  EXPECT_NE(replies[0][4], 10);
+  EXPECT_NE(replies[0][5] | replies[0][6] << 8, 300);
+  // Then the answer, twice.
+  for (int i = 1; i < 3; ++i) {
+    EXPECT_EQ(replies[i][3], 5);
+    EXPECT_EQ(replies[i][4], 10);
+    EXPECT_EQ(replies[i][5] | replies[i][6] << 8, 300);
+  }
+}
+
 TEST_F(DevsimFaults, OtherCommandIdAndThenNothing) {
   FaultSettings faults;
   faults.otherIdFirst = true;

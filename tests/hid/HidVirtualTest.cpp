@@ -108,6 +108,15 @@ TEST_F(HidVirtual, InvalidDescriptionsAreInvisible) {
        R"({"vendor_id": 1, "product_id": 2, "version": 1, "interface": 0, "report_descriptor": "zz 01"})"},
       {"descriptor-malformed",
        R"({"vendor_id": 1, "product_id": 2, "version": 1, "interface": 0, "report_descriptor": "a1 01"})"},
+      {"nested-1000", std::string(1000, '[')},
+      {"vendor-beyond-32-bits",
+       R"({"vendor_id": 3000000000, "product_id": 2, "version": 1, "interface": 0, "report_descriptor": ")" +
+           hex + "\"}"},
+      {"version-huge-real",
+       R"({"vendor_id": 1, "product_id": 2, "version": 1e300, "interface": 0, "report_descriptor": ")" + hex +
+           "\"}"},
+      {"descriptor-as-array",
+       R"({"vendor_id": 1, "product_id": 2, "version": 1, "interface": 0, "report_descriptor": [5, 1]})"},
       {"bad name!",
        R"({"vendor_id": 1, "product_id": 2, "version": 1, "interface": 0, "report_descriptor": ")" + hex +
            "\"}"},

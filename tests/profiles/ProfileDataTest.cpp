@@ -176,7 +176,7 @@ TEST_F(ProfileData, LightViewsMapTheirKeysToTheirBytes) {
   const LightSetting main = profile.ReadLightSetting();
   EXPECT_EQ(main.selectItem, 20);
   EXPECT_EQ(main.multiColor, 1);  // read as a flag
-  EXPECT_EQ(main.red, 300 & 0xFF);
+  EXPECT_EQ(main.red, 0);  // beyond a byte: read as absent
   EXPECT_EQ(main.green, 2);
   EXPECT_EQ(main.blue, 1);
   EXPECT_EQ(main.zzccLedMode, 3);
@@ -296,7 +296,7 @@ TEST_F(ProfileData, HeadsetSettingsReadAsInt32InOrder) {
               R"({"SystemSetStages":{"MagicEnable":1,"MagicType":3,"EqType":13,"CustomEqSeletIndex":2,
       "MicInSelect":1,"MicInValue":-28,"MicMoniterSelect":0,"MicMoniterValue":4294967297}})");
   const HeadsetSettings settings = profile.ReadHeadsetSettings();
-  EXPECT_EQ(settings, (HeadsetSettings{1, 3, 13, 2, 1, -28, 0, 1}));
+  EXPECT_EQ(settings, (HeadsetSettings{1, 3, 13, 2, 1, -28, 0, 0}));  // beyond 32 bits: absent
   LoadSection(profile, R"({"SystemSetStages":[1,2]})");
   EXPECT_EQ(profile.ReadHeadsetSettings(), HeadsetSettings{});
 }
@@ -314,7 +314,7 @@ TEST_F(ProfileData, DpiStagesMergeIntoTheKeptList) {
   LoadSection(profile, stages(6, 100));
   ASSERT_EQ(profile.ReadDpiStages().size(), 6u);
   EXPECT_EQ(profile.GetActiveStage(), 5);
-  EXPECT_EQ(profile.ReadDpiStages()[0].stageDpiY, 70000 & 0xFFFF);
+  EXPECT_EQ(profile.ReadDpiStages()[0].stageDpiY, 0);  // beyond 16 bits: absent
 
   LoadSection(profile, stages(4, 200));
   const std::vector<DpiStage> merged = profile.ReadDpiStages();
@@ -355,7 +355,7 @@ TEST_F(ProfileData, SystemSettingsReadAsZerosWithoutTheirObject) {
   LoadSection(keyboard,
               R"({"SystemStages":{"Repeat":65537,"RepeatDelay":2,"Key6Flag":1,"PollingRate":3,"WFlag":1,
       "WinFlag":1,"ScanDelay":2}})");
-  EXPECT_EQ(keyboard.ReadSystemSettings(), (KeyboardSystemSettings{1, 2, 1, 3, 1, 1, 2}));
+  EXPECT_EQ(keyboard.ReadSystemSettings(), (KeyboardSystemSettings{0, 2, 1, 3, 1, 1, 2}));  // 65537: absent
   LoadSection(keyboard, "{}");
   EXPECT_EQ(keyboard.ReadSystemSettings(), KeyboardSystemSettings{});
 }

@@ -1,10 +1,15 @@
 // The whole start-up and shutdown in this process, on the headless backend.
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -116,6 +121,67 @@ TEST_F(ShellStartupTest, StartsAndShutsDownInOrder) {
   EXPECT_GT(shown, init);
   EXPECT_GT(quit, shown);
   EXPECT_EQ(CMainWnd::MainWindowHandle(), nullptr);
+}
+
+// Files the program reads at start, each holding what once made the JSON
+// library throw out of a reader: the program starts, shows its window and
+// ends normally.
+TEST_F(ShellStartupTest, HostileFilesInEveryFolderDoNotStopTheStart) {
+  auto write = [](const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+  };
+  const std::string huge = "3000000000";
+  const std::string nested(1000, '[');
+  write(program / "DefaultData" / "Language.config",
+        R"({"Language":[{"Language_ID":)" + huge + R"(,"Language_name":"en","Language_file":"lan_en.xml"}]})");
+  write(program / "DefaultData" / "default_light.json",
+        R"({"DefaultLightName":[[{"LightName":"a","visible":)" + huge + R"(}]],"AreaLightName":"x"})");
+  const fs::path appData = test::TestRoot() / "config" / "Kestrane";
+  write(appData / "registry.ini", "[SOFTWARE\\Kestrane]\nLANGUAGE=" + huge + "\n");
+  write(appData / "keyboard" / "macro.config", "[1]");
+  write(appData / "mouse" / "macro.config", "\"x\"");
+  write(appData / "MousePad" / "tavix_macro.config", R"({"MacroInfo":[1,{"MacroName":7}]})");
+  for (const char* device : {"keyboard", "mouse", "MousePad", "HD"})
+    write(appData / device / "tavix_light.config",
+          R"({"LightInfo":[[{"LightName":"a","visible":)" + huge + R"(}],)" + nested + "]");
+  write(appData / "keyboard" / "ProfileList.ini", nested);
+
+  // A virtual interface whose description nests 1000 arrays, beside a live socket.
+  const fs::path vhid = fs::path(std::getenv("XDG_RUNTIME_DIR")) / "ostrel" / "vhid";
+  fs::create_directories(vhid);
+  fs::permissions(vhid.parent_path(), fs::perms::owner_all, fs::perm_options::replace);
+  fs::permissions(vhid, fs::perms::owner_all, fs::perm_options::replace);
+  const int listener = ::socket(AF_UNIX, SOCK_SEQPACKET, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = (vhid / "deep.sock").string();
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listener, 4), 0);
+  write(vhid / "deep.json", nested);
+
+  HWND window = nullptr;
+  std::thread closer;
+  ShellApplication::Options options;
+  options.watchSleep = false;
+  options.useDisplay = false;
+  options.onStarted = [&](CMainWnd& w) {
+    window = w.GetHWND();
+    closer = std::thread([&, hwnd = window] {
+      for (int i = 0; i < 500 && IndexOf("windowinit") < 0; ++i) std::this_thread::sleep_for(10ms);
+      // A few passes of the scanning thread over the interfaces.
+      std::this_thread::sleep_for(400ms);
+      PostMessage(hwnd, WM_CLOSE, 0, 0);
+    });
+  };
+  EXPECT_EQ(ShellApplication::Run(options), 0);
+  closer.join();
+  ::close(listener);
+  EXPECT_GE(IndexOf("windowinit"), 0);
+  EXPECT_GE(IndexOf("退出测试"), 0);
 }
 
 TEST_F(ShellStartupTest, ASecondStartWakesTheFirstAndLeavesNoFontBehind) {

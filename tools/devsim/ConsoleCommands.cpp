@@ -27,6 +27,7 @@ constexpr HelpLine kHelp[] = {
     {"phone DEVICE N", "mouse pad: phone on the charger, 1 iPhone, 2 Samsung, 3 other, 0 none"},
     {"link DEVICE up|down", "receiver: the mouse comes into or goes out of reach"},
     {"fault DEVICE silent|otherid|clear", "stop answering, answer another command first, behave again"},
+    {"fault DEVICE otheraddr|twice", "answer another address of the command first, answer twice"},
     {"fault DEVICE delay MS", "answer MS milliseconds late"},
     {"fault DEVICE status ff|fe [CMD [N]]", "error status (only command CMD, only its N-th frame)"},
     {"fault DEVICE drop N", "lose every N-th reply"},
@@ -141,7 +142,7 @@ SimulatedDevice* ConsoleCommands::TakeDevice(Args& args, std::ostream& out) {
 
 void ConsoleCommands::Fault(SimulatedDevice& device, const Args& args, std::ostream& out) {
   if (args.empty()) {
-    out << "fault: say which (silent, delay, otherid, status, drop, unplug, clear)\n";
+    out << "fault: say which (silent, delay, otherid, otheraddr, twice, status, drop, unplug, clear)\n";
     return;
   }
   FaultSettings faults = device.Faults();
@@ -155,6 +156,10 @@ void ConsoleCommands::Fault(SimulatedDevice& device, const Args& args, std::ostr
     faults.silent = true;
   } else if (kind == "otherid") {
     faults.otherIdFirst = true;
+  } else if (kind == "otheraddr") {
+    faults.otherAddressFirst = true;
+  } else if (kind == "twice") {
+    faults.duplicateReplies = true;
   } else if (kind == "delay" && argument(1, 600000)) {
     faults.replyDelay = std::chrono::milliseconds(*argument(1, 600000));
   } else if (kind == "drop" && argument(1, 1000000)) {

@@ -14,6 +14,13 @@ struct FaultSettings {
   std::chrono::milliseconds replyDelay{0};
   // Each reply is preceded by a stale one carrying another command id.
   bool otherIdFirst = false;
+  // Each reply is preceded by a stale one of the same command for another
+  // address and length, as a reply to an earlier frame of the same transfer
+  // would be.
+  bool otherAddressFirst = false;
+  // Each reply comes twice: the copy stays queued after the host took the
+  // first, with the header of the request it answered.
+  bool duplicateReplies = false;
   // Status byte forced into replies (0 = none; 0xFF or 0xFE). A forced error
   // is a refusal: the request is not carried out.
   std::uint8_t statusError = 0;

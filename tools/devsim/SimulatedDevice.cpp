@@ -154,7 +154,17 @@ void SimulatedDevice::OnCommandFrame(const Frame& request) {
     CommandFrame::StoreChecksum(stale);
     QueueReply(stale, delay);
   }
-  if (!dropped) QueueReply(reply, delay);
+  if (faults.otherAddressFirst) {
+    Frame stale = reply;
+    stale[kLengthByte] = static_cast<std::uint8_t>(reply[kLengthByte] == kMaxPayload ? 1 : kMaxPayload);
+    stale[kAddressLow] = static_cast<std::uint8_t>(reply[kAddressLow] + kMaxPayload);
+    CommandFrame::StoreChecksum(stale);
+    QueueReply(stale, delay);
+  }
+  if (!dropped) {
+    QueueReply(reply, delay);
+    if (faults.duplicateReplies) QueueReply(reply, delay);
+  }
 }
 
 }  // namespace ostrel::devsim

@@ -1,6 +1,5 @@
 #include "platform/hid/VirtualHidSource.h"
 
-#include <json/json.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,9 +7,10 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 
 #include "platform/hid/HidDescriptorParser.h"
+#include "platform/json/JsonFields.h"
+#include "platform/json/JsonText.h"
 #include "platform/os/KnownFolders.h"
 
 namespace ostrel {
@@ -32,14 +32,6 @@ bool ParseHexBytes(const std::string& text, std::vector<std::uint8_t>& bytes) {
       return false;
     bytes.push_back(static_cast<std::uint8_t>(std::stoi(text.substr(i, 2), nullptr, 16)));
   }
-  return true;
-}
-
-bool IntegerIn(const Json::Value& root, const char* key, unsigned maximum, unsigned& out) {
-  const Json::Value& value = root[key];
-  if (!value.isIntegral() || !value.isUInt()) return false;
-  if (value.asUInt() > maximum) return false;
-  out = value.asUInt();
   return true;
 }
 
@@ -77,25 +69,20 @@ bool VirtualHidSource::DirectoryTrusted() const {
 }
 
 bool VirtualHidSource::ParseDescription(const std::string& json, HidInterface& out) {
-  Json::CharReaderBuilder builder;
-  builder["collectComments"] = false;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  Json::Value root;
-  std::string errors;
-  if (!reader->parse(json.data(), json.data() + json.size(), &root, &errors) || !root.isObject())
-    return false;
-  unsigned vendor = 0, product = 0, version = 0, interface = 0;
-  if (!IntegerIn(root, "vendor_id", 0xFFFF, vendor) || !IntegerIn(root, "product_id", 0xFFFF, product) ||
-      !IntegerIn(root, "version", 0xFFFF, version) || !IntegerIn(root, "interface", 0xFF, interface))
-    return false;
-  const Json::Value& descriptor = root["report_descriptor"];
-  if (!descriptor.isString() || !ParseHexBytes(descriptor.asString(), out.descriptor)) return false;
-  out.vendorId = static_cast<std::uint16_t>(vendor);
-  out.productId = static_cast<std::uint16_t>(product);
-  out.version = static_cast<std::uint16_t>(version);
-  out.interfaceNumber = static_cast<int>(interface);
-  if (root["name"].isString()) out.productName = root["name"].asString();
-  if (root["serial"].isString()) out.serial = root["serial"].asString();
+  const Json::Value root = JsonText::Parse(json);
+  const auto vendor = JsonFields::GetMember<std::uint16_t>(root, "vendor_id");
+  const auto product = JsonFields::GetMember<std::uint16_t>(root, "product_id");
+  const auto version = JsonFields::GetMember<std::uint16_t>(root, "version");
+  const auto interface = JsonFields::GetMember<std::uint8_t>(root, "interface");
+  if (!vendor || !product || !version || !interface) return false;
+  const auto descriptor = JsonFields::GetMember<std::string>(root, "report_descriptor");
+  if (!descriptor || !ParseHexBytes(*descriptor, out.descriptor)) return false;
+  out.vendorId = *vendor;
+  out.productId = *product;
+  out.version = *version;
+  out.interfaceNumber = *interface;
+  out.productName = JsonFields::ReadMember<std::string>(root, "name");
+  out.serial = JsonFields::ReadMember<std::string>(root, "serial");
   return true;
 }
 

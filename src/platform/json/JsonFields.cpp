@@ -1,6 +1,6 @@
-#include "profiles/JsonFields.h"
+#include "platform/json/JsonFields.h"
 
-#include <cmath>
+#include <algorithm>
 #include <cstring>
 
 namespace ostrel {
@@ -16,22 +16,9 @@ const Json::Value& JsonFields::Element(const Json::Value& array, Json::ArrayInde
   return array[index];
 }
 
-std::int64_t JsonFields::Integer(const Json::Value& value) {
-  if (value.isBool()) return value.asBool() ? 1 : 0;
-  if (value.isInt64()) return value.asInt64();
-  if (value.isUInt64()) return static_cast<std::int64_t>(value.asUInt64());
-  if (value.isDouble()) {
-    const double real = value.asDouble();
-    // Beyond +-2^63 the conversion is undefined; such a value is garbage anyway.
-    if (!std::isfinite(real) || std::fabs(real) >= 9.2e18) return 0;
-    return static_cast<std::int64_t>(real);
-  }
-  return 0;
-}
-
-std::string JsonFields::StringMember(const Json::Value& object, const char* key) {
-  const Json::Value& member = Member(object, key);
-  return member.isString() ? member.asString() : std::string();
+Json::ArrayIndex JsonFields::Count(const Json::Value& array, Json::ArrayIndex limit) {
+  if (!array.isArray()) return 0;
+  return std::min(array.size(), limit);
 }
 
 Json::Value& JsonFields::ObjectMember(Json::Value& parent, const char* key) {
