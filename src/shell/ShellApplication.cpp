@@ -15,6 +15,7 @@
 #include "platform/ui/CPaintManagerUI.h"
 #include "platform/ui/CResourceManager.h"
 #include "platform/ui/CScreenshot.h"
+#include "platform/ui/ControlMap.h"
 #include "platform/ui/CSdlBackend.h"
 #include "platform/ui/WindowApi.h"
 #include "profiles/CDeviceProfileUI.h"
@@ -151,6 +152,9 @@ int ShellApplication::Run(const Options& options) {
     });
     // OSTREL_SCREENSHOT asks for a picture of the window (scripts/run).
     CScreenshot::ArmFromEnvironment();
+    // OSTREL_CONTROL_MAP keeps a description of the windows for the
+    // acceptance tests.
+    ControlMap::InstallFromEnvironment();
     if (options.onStarted) options.onStarted(*window);
     CPaintManagerUI::MessageLoop();
   } else {

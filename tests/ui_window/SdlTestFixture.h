@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "XvfbServer.h"
+#include "support/XvfbServer.h"
 #include "platform/ui/CSdlBackend.h"
 
 namespace ostrel::test {

@@ -381,6 +381,10 @@ bool CMessageLoop::GetMessage(MSG* msg) {
       virtual_now_ += static_cast<std::uint64_t>(timeout);
       continue;
     }
+    if (idle_hook_) {
+      int cap = idle_hook_();
+      if (cap >= 0 && (timeout < 0 || cap < timeout)) timeout = cap;
+    }
     backend_->WaitForEvents(timeout);
   }
   if (q.reply) {

@@ -80,6 +80,9 @@ class CMessageLoop {
   // Runs before dispatch; returning true swallows the message (the paint
   // managers' pre-message filters).
   void SetPreTranslate(std::function<bool(const MSG&)> hook) { pre_translate_ = std::move(hook); }
+  // Runs each time the loop is about to wait for input; a result of 0 or
+  // more caps that wait in milliseconds (the hook wants to run again then).
+  void SetIdleHook(std::function<int()> hook) { idle_hook_ = std::move(hook); }
 
   // Window timers (WM_TIMER with the id as wParam).
   UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT period_ms, TIMERPROC proc = nullptr);
@@ -138,6 +141,7 @@ class CMessageLoop {
   bool quit_posted_ = false;
   int exit_code_ = 0;
   std::function<bool(const MSG&)> pre_translate_;
+  std::function<int()> idle_hook_;
 
   std::vector<Timer> timers_;
 

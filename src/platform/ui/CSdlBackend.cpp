@@ -1,5 +1,6 @@
 #include "platform/ui/CSdlBackend.h"
 
+#include <SDL2/SDL_syswm.h>
 #include <cairo.h>
 
 #include <algorithm>
@@ -212,6 +213,15 @@ const CSdlBackend::Native* CSdlBackend::Find(HWND hwnd) const {
 SDL_Window* CSdlBackend::NativeWindow(HWND hwnd) const {
   const Native* n = Find(hwnd);
   return n ? n->window : nullptr;
+}
+
+unsigned long long CSdlBackend::NativeId(HWND hwnd) const {
+  const Native* n = Find(hwnd);
+  if (!n || !n->window) return 0;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(n->window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+  return static_cast<unsigned long long>(info.info.x11.window);
 }
 
 HWND CSdlBackend::WindowFromNative(Uint32 window_id) const {

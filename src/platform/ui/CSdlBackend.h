@@ -49,6 +49,7 @@ class CSdlBackend : public IWindowBackend {
   RECT GetMonitorRect(HWND hwnd) const override;
   void SetClipboardText(const std::string& text) override;
   std::string GetClipboardText() const override;
+  unsigned long long NativeId(HWND hwnd) const override;
   void WaitForEvents(int timeout_ms) override;
   void Wake() override;
 

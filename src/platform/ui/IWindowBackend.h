@@ -49,6 +49,8 @@ class IWindowBackend {
   // The clipboard's text (UTF-8).
   virtual void SetClipboardText(const std::string& text) = 0;
   virtual std::string GetClipboardText() const = 0;
+  // The window system's id of the native window (an X window), 0 without one.
+  virtual unsigned long long NativeId(HWND) const { return 0; }
 
   // Called by the UI thread when it has nothing to do: wait up to
   // `timeout_ms` (-1: no limit) for native events, post what arrives, and

@@ -1,0 +1,330 @@
+#include "harness/Journey.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <thread>
+
+#include "support/FakeTrayWatcher.h"
+#include "support/PrivateSessionBus.h"
+#include "support/TestEnvironment.h"
+
+namespace ostrel::acceptance {
+
+namespace {
+
+constexpr auto kPoll = std::chrono::milliseconds(50);
+constexpr std::uint8_t kReadKeyMap = 7;
+constexpr std::uint8_t kEndConfig = 2;
+
+std::string ReadText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  return buffer.str();
+}
+
+std::string Describe(const ScreenRect& r) {
+  return std::to_string(r.w) + "x" + std::to_string(r.h) + "+" + std::to_string(r.x) + "+" +
+         std::to_string(r.y);
+}
+
+}  // namespace
+
+Journey::Journey() = default;
+Journey::~Journey() = default;
+
+std::chrono::milliseconds Journey::Scaled(std::chrono::milliseconds timeout) {
+  static const double scale = [] {
+    const char* text = std::getenv("OSTREL_ACCEPTANCE_TIME_SCALE");
+    double value = text ? std::atof(text) : 1.0;
+    return value > 0 ? value : 1.0;
+  }();
+  return std::chrono::milliseconds(static_cast<long long>(timeout.count() * scale));
+}
+
+bool Journey::Eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+  auto deadline = std::chrono::steady_clock::now() + Scaled(timeout);
+  for (;;) {
+    if (condition()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(kPoll);
+  }
+}
+
+bool Journey::Throughout(const std::function<bool()>& condition, std::chrono::milliseconds period) {
+  auto end = std::chrono::steady_clock::now() + period;
+  do {
+    if (!condition()) return false;
+    std::this_thread::sleep_for(kPoll);
+  } while (std::chrono::steady_clock::now() < end);
+  return condition();
+}
+
+void Journey::Note(const std::string& text) { notes_.push_back(text); }
+
+void Journey::Start(const JourneySetup& setup) {
+  setup_ = setup;
+  folder_ = test::TestRoot() / "journey";
+  std::filesystem::create_directories(folder_);
+  if (setup.bus != SessionBus::None) {
+    bus_ = std::make_unique<test::PrivateSessionBus>();
+    if (!bus_->ok()) throw StepFailed("no private session bus (dbus-daemon)");
+    if (setup.bus == SessionBus::PrivateWithTrayHost) {
+      tray_ = std::make_unique<test::FakeTrayWatcher>();
+      if (!tray_->ok()) throw StepFailed("the tray host could not take its bus name");
+    }
+  }
+  desktop_ = std::make_unique<Desktop>(Desktop::Options{setup.screen, setup.windowManager}, folder_);
+  if (!desktop_->Error().empty()) throw StepFailed("desktop: " + desktop_->Error());
+  simulator_ = std::make_unique<devsim::Simulator>();
+  for (const std::string& model : setup.devices) Plug(model);
+  StartProgram();
+}
+
+void Journey::StartProgram() {
+  std::filesystem::path map = folder_ / "controls.json";
+  std::filesystem::remove(map);
+  ChildProcess::Environment env{
+      {"DISPLAY", desktop_->DisplayName()},
+      {"OSTREL_CONTROL_MAP", map.string()},
+      {"OSTREL_QUIET_STDERR", std::nullopt},
+      {"LANG", "en_US.UTF-8"},
+      {"LC_ALL", std::nullopt},
+      {"LC_MESSAGES", std::nullopt},
+      {"LANGUAGE", std::nullopt},
+      {"DBUS_SESSION_BUS_ADDRESS", bus_ ? std::optional<std::string>(bus_->address()) : std::nullopt},
+  };
+  for (const auto& [name, value] : setup_.environment) env[name] = value;
+  Note("start " OSTREL_APP_EXE);
+  for (devsim::SimulatedDevice* device : simulator_->Devices())
+    readBaseline_[device->Name()] = device->State().CommandCount(kEndConfig);
+  if (!program_.Start({OSTREL_APP_EXE}, env, folder_ / "ostrel.log"))
+    throw StepFailed("ostrel could not be started");
+
+  // The main window is up once the program describes it, the window is on
+  // the screen, and it has taken its fitted size there.
+  bool up = Eventually([&] {
+    if (!program_.Running()) return false;
+    std::optional<ShownWindow> main = MainWindow();
+    if (!main || !main->First("device_select_layout")) return false;
+    XWindowState x = desktop_->WindowState(main->native);
+    return x.viewable && x.frame.w == main->rect.w && x.frame.h == main->rect.h &&
+           main->rect.w == 1000 * main->dpi / 96;
+  });
+  if (!up) {
+    if (!program_.Running()) throw StepFailed("ostrel ended at start (see ostrel.log)");
+    throw StepFailed("the main window did not come up");
+  }
+  if (!setup_.waitForDevices || setup_.devices.empty()) return;
+  std::size_t expected = setup_.devices.size();
+  if (!Eventually([&] {
+        std::optional<ShownWindow> main = MainWindow();
+        return main && main->Find("device_select_layout/device_select").size() >= expected;
+      }))
+    throw StepFailed("the device strip did not show " + std::to_string(expected) + " device(s)");
+  for (devsim::SimulatedDevice* device : simulator_->Devices()) WaitForDeviceRead(device->Name());
+}
+
+void Journey::WaitForDeviceRead(const std::string& name) {
+  devsim::SimulatedDevice& device = Device(name);
+  unsigned baseline = readBaseline_[name];
+  if (!Eventually([&] {
+        return device.State().CommandCount(kReadKeyMap) > 0 &&
+               device.State().CommandCount(kEndConfig) > baseline;
+      }))
+    throw StepFailed("the program did not read " + name);
+}
+
+void Journey::Plug(const std::string& model) {
+  devsim::DeviceOptions options;
+  options.logCapacity = 20000;  // the lighting frames would otherwise pile up
+  devsim::SimulatedDevice* device = simulator_->Plug(model, options);
+  if (!device) throw StepFailed("the simulator could not plug " + model);
+  readBaseline_[device->Name()] = device->State().CommandCount(kEndConfig);
+  Note("plug " + device->Name());
+}
+
+void Journey::Unplug(const std::string& name) {
+  Note("unplug " + name);
+  if (!simulator_->Unplug(name)) throw StepFailed("the simulator could not unplug " + name);
+}
+
+void Journey::Replug(const std::string& name) {
+  readBaseline_[name] = Device(name).State().CommandCount(kEndConfig);
+  Note("replug " + name);
+  if (!simulator_->Replug(name)) throw StepFailed("the simulator could not plug " + name + " in again");
+}
+
+void Journey::StartProgramAgain() {
+  if (program_.Running()) throw StepFailed("the program still runs");
+  StartProgram();
+}
+
+void Journey::TearDown() {
+  if (HasFailure()) {
+    SaveEvidence("failure");
+    std::cout << "Journey notes:\n";
+    for (const std::string& note : notes_) std::cout << "  " << note << "\n";
+  }
+  program_.Stop(std::chrono::seconds(10));
+  simulator_.reset();
+  desktop_.reset();
+  tray_.reset();
+  bus_.reset();
+}
+
+devsim::SimulatedDevice& Journey::Device(const std::string& name) {
+  devsim::SimulatedDevice* device = simulator_ ? simulator_->Find(name) : nullptr;
+  if (!device) throw StepFailed("no simulated device " + name);
+  return *device;
+}
+
+std::filesystem::path Journey::AppDataFolder() const {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  return std::filesystem::path(config ? config : "") / "Kestrane";
+}
+
+std::string Journey::ProgramLog() const { return ReadText(folder_ / "ostrel.log"); }
+
+void Journey::SaveEvidence(const std::string& label) {
+  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "journey";
+  std::filesystem::path out = std::filesystem::path(OSTREL_ACCEPTANCE_ARTIFACTS) / name;
+  std::error_code error;
+  std::filesystem::create_directories(out, error);
+  if (desktop_) desktop_->Screen().SavePng(out / (label + "-screen.png"));
+  for (const char* file : {"controls.json", "ostrel.log", "openbox.log"})
+    std::filesystem::copy_file(folder_ / file, out / (label + "-" + file),
+                               std::filesystem::copy_options::overwrite_existing, error);
+  std::ofstream(out / (label + "-notes.txt")) << [&] {
+    std::string all;
+    for (const std::string& note : notes_) all += note + "\n";
+    return all;
+  }();
+  std::cout << "Evidence saved in " << out << "\n";
+}
+
+// ---- what the program shows
+
+ShownControls Journey::Shown() {
+  ShownControls shown;
+  shown.Load(folder_ / "controls.json");
+  return shown;
+}
+
+std::optional<ShownWindow> Journey::MainWindow() {
+  ShownControls shown = Shown();
+  if (const ShownWindow* main = shown.WindowOfClass("MainWnd")) return *main;
+  return std::nullopt;
+}
+
+std::optional<ShownControl> Journey::Control(const std::string& selector) {
+  ShownControls shown = Shown();
+  auto [window, control] = shown.Find(selector);
+  if (!control) return std::nullopt;
+  return *control;
+}
+
+std::pair<ShownWindow, ShownControl> Journey::Locate(const std::string& selector) {
+  std::pair<ShownWindow, ShownControl> found;
+  bool ok = Eventually([&] {
+    ShownControls shown = Shown();
+    for (const ShownWindow& window : shown.Windows())
+      for (const ShownControl* control : window.Find(selector))
+        if (!control->shown.Empty()) {
+          found = {window, *control};
+          return true;
+        }
+    return false;
+  });
+  if (!ok) throw StepFailed("no visible control " + selector);
+  return found;
+}
+
+ShownControl Journey::WaitForControl(const std::string& selector) { return Locate(selector).second; }
+
+void Journey::WaitForControlGone(const std::string& selector) {
+  bool gone = Eventually([&] {
+    ShownControls shown = Shown();
+    for (const ShownWindow& window : shown.Windows())
+      for (const ShownControl* control : window.Find(selector))
+        if (!control->shown.Empty()) return false;
+    return true;
+  });
+  if (!gone) throw StepFailed("the control " + selector + " is still shown");
+}
+
+void Journey::WaitForText(const std::string& selector, const std::string& text) {
+  std::string last;
+  bool ok = Eventually([&] {
+    std::optional<ShownControl> control = Control(selector);
+    if (control) last = control->text;
+    return control && control->text == text;
+  });
+  if (!ok) throw StepFailed(selector + " shows \"" + last + "\", not \"" + text + "\"");
+}
+
+ScreenRect Journey::ToScreen(const ShownWindow& window, const ScreenRect& rect) {
+  int x = 0;
+  int y = 0;
+  if (!desktop_->Origin(window.native, &x, &y))
+    throw StepFailed("the window " + window.className + " is gone");
+  return {x + rect.x, y + rect.y, rect.w, rect.h};
+}
+
+ScreenRect Journey::OnScreen(const std::string& selector) {
+  auto [window, control] = Locate(selector);
+  return ToScreen(window, control.shown);
+}
+
+Image Journey::Pixels(const std::string& selector) { return desktop_->Grab(OnScreen(selector)); }
+
+// ---- what the user does
+
+void Journey::Click(const std::string& selector, int button) { ClickAt(selector, 0.5, 0.5, button); }
+
+void Journey::ClickAt(const std::string& selector, double fx, double fy, int button) {
+  ScreenRect r = OnScreen(selector);
+  int x = r.x + std::min(r.w - 1, static_cast<int>(r.w * fx));
+  int y = r.y + std::min(r.h - 1, static_cast<int>(r.h * fy));
+  Note("click " + selector + " at " + std::to_string(x) + "," + std::to_string(y) + " (" + Describe(r) + ")");
+  desktop_->Click(x, y, button);
+}
+
+void Journey::DoubleClick(const std::string& selector) {
+  ScreenRect r = OnScreen(selector);
+  Note("double click " + selector);
+  desktop_->Click(r.CentreX(), r.CentreY());
+  desktop_->Click(r.CentreX(), r.CentreY());
+}
+
+void Journey::Hover(const std::string& selector) {
+  ScreenRect r = OnScreen(selector);
+  Note("hover " + selector + " (" + Describe(r) + ")");
+  desktop_->MovePointer(r.CentreX(), r.CentreY());
+}
+
+void Journey::MovePointerTo(int screenX, int screenY) {
+  Note("pointer to " + std::to_string(screenX) + "," + std::to_string(screenY));
+  desktop_->MovePointer(screenX, screenY);
+}
+
+void Journey::Wheel(const std::string& selector, int notches) {
+  ScreenRect r = OnScreen(selector);
+  Note("wheel " + std::to_string(notches) + " over " + selector + " (" + Describe(r) + ")");
+  desktop_->Wheel(r.CentreX(), r.CentreY(), notches);
+}
+
+void Journey::Press(const std::string& keys) {
+  Note("press " + keys);
+  desktop_->Key(keys);
+}
+
+void Journey::Type(const std::string& text) {
+  Note("type " + text);
+  desktop_->Type(text);
+}
+
+}  // namespace ostrel::acceptance
