@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,6 +21,9 @@
 #include "platform/ui/WindowApi.h"
 #include "profiles/CDeviceProfileUI.h"
 #include "profiles/DataFolders.h"
+#include "online/UpdateTable.h"
+#include "shell/CAboutWnd.h"
+#include "shell/CSetWnd.h"
 #include "shell/CSkinFrame.h"
 #include "shell/ExternalLauncher.h"
 #include "shell/LanguageStore.h"
@@ -482,9 +486,43 @@ void CMainWnd::SetLanguage(int index) {
     if (page) page->RefreshControls();
 }
 
-void CMainWnd::OnSettingsButton(TNotifyUI&, int) {
+void CMainWnd::OnSettingsButton(TNotifyUI&, int) { OpenSettingsWindow(); }
+
+void CMainWnd::OpenSettingsWindow() {
+  // One at a time; the window lives only while it is shown.
   if (settingsWnd_) return;
-  OutputDebugString("settings window not available");
+  auto window = std::make_unique<CSetWnd>();
+  HWND h = window->Create(m_hWnd, "SetWnd", WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW, 0, 0, CSetWnd::kWidth,
+                          CSetWnd::kHeight);
+  if (!h) {
+    OutputDebugString("settings window could not be created");
+    return;
+  }
+  window->SetDpi(dpi_);
+  window->SetOwnerInfo(m_hWnd, LanguageIndex());
+  window->CenterWindow();
+  settingsWnd_ = h;
+  window->ShowModal();
+  settingsWnd_ = nullptr;
+  // A quit ends the modal loop with the window still there.
+  if (IsWindow(h)) ::ostrel::DestroyWindow(h);
+}
+
+void CMainWnd::OpenAboutWindow() {
+  if (aboutWnd_) return;
+  auto window = std::make_unique<CAboutWnd>();
+  HWND h = window->Create(m_hWnd, "  ", WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW, 0, 0, CAboutWnd::kWidth,
+                          CAboutWnd::kHeight);
+  if (!h) {
+    OutputDebugString("about window could not be created");
+    return;
+  }
+  window->SetVersionText(UpdateTable::ApplicationVersionText());
+  window->CenterWindow();
+  aboutWnd_ = h;
+  window->ShowModal();
+  aboutWnd_ = nullptr;
+  if (IsWindow(h)) ::ostrel::DestroyWindow(h);
 }
 
 void CMainWnd::OnSystemDeviceSettings(TNotifyUI&, int number) {
@@ -743,11 +781,9 @@ void CMainWnd::OnMenuCommand(const std::string& name) {
     CloseChildWindows();
     Close();
   } else if (name == "about_menu") {
-    if (aboutWnd_) return;
-    OutputDebugString("about window not available");
+    OpenAboutWindow();
   } else if (name == "setwnd_menu") {
-    TNotifyUI none;
-    OnSettingsButton(none, 0);
+    OpenSettingsWindow();
   }
   // The macro action items belong to the macro editor's own menu.
 }
@@ -912,10 +948,8 @@ LRESULT CMainWnd::OnWindowMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL&
       UpdateNoDeviceLink();
       bHandled = TRUE;
       break;
-    case kOpenSettingsMessage: {
-      TNotifyUI none;
-      OnSettingsButton(none, 0);
-    }
+    case kOpenSettingsMessage:
+      OpenSettingsWindow();
       bHandled = TRUE;
       break;
     case kClearUpdateMarkMessage:

@@ -120,6 +120,11 @@ class CMainWnd : public WindowImplBase, public SkinReceiverImpl {
   void OnRestoreButton(TNotifyUI& msg, int number);
   void OnSkinButton(TNotifyUI& msg, int number);
   void OnSettingsButton(TNotifyUI& msg, int number);
+  // Open the settings or about window modal (nothing when it is open).
+  void OpenSettingsWindow();
+  void OpenAboutWindow();
+  HWND SettingsWindow() const { return settingsWnd_; }
+  HWND AboutWindow() const { return aboutWnd_; }
   void OnSystemDeviceSettings(TNotifyUI& msg, int number);
   void OnDefaultButton(TNotifyUI& msg, int number);
   void OnDevicePrevious(TNotifyUI& msg, int number);
