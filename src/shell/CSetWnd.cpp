@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <string>
+
 #include "platform/os/DebugLog.h"
 #include "platform/ui/CComboUI.h"
 #include "platform/ui/CControlUI.h"
@@ -74,8 +76,11 @@ void CSetWnd::OnWindowInit() { FillLanguageList(); }
 
 void CSetWnd::FillLanguageList() {
   if (!m_pLanguageCombo) return;
+  int index = 0;
   for (const LanguageEntry& entry : LanguageConfig::Read()) {
     auto* item = new CListLabelElementUI();
+    // Named by position, so that the list's items can be found like any control.
+    item->SetName(("Language_item_" + std::to_string(index++)).c_str());
     item->SetResourceText(true);
     item->SetText(entry.text.c_str());
     m_pLanguageCombo->Add(item);
