@@ -21,7 +21,10 @@
 #include "platform/ui/WindowApi.h"
 #include "profiles/CDeviceProfileUI.h"
 #include "profiles/DataFolders.h"
+#include "online/UpdateQuery.h"
 #include "online/UpdateTable.h"
+#include "platform/net/HttpClient.h"
+#include "shell/UpdateServiceConfig.h"
 #include "shell/CAboutWnd.h"
 #include "shell/CSetWnd.h"
 #include "shell/CSkinFrame.h"
@@ -348,6 +351,7 @@ void CMainWnd::InitWindow() {
   CResourceManager::GetInstance()->LoadLanguage("lan_cn.xml");
   SkinObserver::Instance().Subscribe(this);
   for (int i = 0; i < kTitleButtons; ++i) titleButtons_[i] = m_pm.FindControl(kTitleButtonNames[i]);
+  if (titleButtons_[8]) setButtonImage_ = titleButtons_[8]->GetForeImage().str();
   s_mainWnd = m_hWnd;
   AddVirtualWnd(CMainPage::kName, &mainPage_);
   SetIcon(107);
@@ -394,6 +398,7 @@ void CMainWnd::OnWindowInit() {
   ShowWindow();
   UpdateNoDeviceLink();
   devices_.StartScanning();
+  StartSilentCheck();
   SetTimer(m_hWnd, kFitTimer, 100);
   initialised_ = true;
 }
@@ -500,12 +505,55 @@ void CMainWnd::OpenSettingsWindow() {
   }
   window->SetDpi(dpi_);
   window->SetOwnerInfo(m_hWnd, LanguageIndex());
+  window->SetUpdateItems(UpdateTable::ItemsToCheck(BuildUpdateItems()));
   window->CenterWindow();
   settingsWnd_ = h;
   window->ShowModal();
   settingsWnd_ = nullptr;
   // A quit ends the modal loop with the window still there.
   if (IsWindow(h)) ::ostrel::DestroyWindow(h);
+}
+
+std::vector<UpdateItem> CMainWnd::BuildUpdateItems() const {
+  std::vector<unsigned> firmware;
+  const auto& entries = devices_.Entries();
+  for (std::size_t k = 0; k < UpdateTable::kDeviceRows; ++k) {
+    unsigned version = 0;
+    if (k < entries.size() && entries[k].page && entries[k].page->CommandChannel().IsConnected())
+      version = entries[k].page->CommandChannel().Link().Attributes().VersionNumber;
+    firmware.push_back(version);
+  }
+  return UpdateTable::BuildUpdateItems(firmware);
+}
+
+void CMainWnd::StartSilentCheck() {
+  std::vector<UpdateItem> items = UpdateTable::ItemsToCheck(BuildUpdateItems());
+  UpdateService service = UpdateServiceConfig::Read();
+  HWND window = m_hWnd;
+  workers_.Start(kSilentCheckSlot, [items, service, window](const WorkerTable::Stop& stop) {
+    bool offered = false;
+    bool reached = true;
+    for (const UpdateItem& item : items) {
+      if (stop.IsSet()) return;
+      UpdateInfo info = QueryUpdate(item.ApplicationKey(), item.version, item.IsHexadecimal(), service);
+      if (info.name == kNoLinkServer) {
+        reached = false;
+        break;
+      }
+      // Only a newer version counts; an answer that could not be read is none.
+      if (info.status == kUpdateOffered) {
+        offered = true;
+        break;
+      }
+    }
+    if (offered) {
+      ::ostrel::PostMessage(window, kUpdateMarkMessage, 1, 0);
+      ::ostrel::PostMessage(window, kOpenSettingsMessage, 0, 0);
+    } else if (reached) {
+      ::ostrel::PostMessage(window, kUpdateMarkMessage, 0, 0);
+    }
+    OutputDebugString("获取更新线程退出");
+  });
 }
 
 void CMainWnd::OpenAboutWindow() {
@@ -953,7 +1001,11 @@ LRESULT CMainWnd::OnWindowMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL&
       bHandled = TRUE;
       break;
     case kClearUpdateMarkMessage:
-      if (titleButtons_[8]) titleButtons_[8]->SetForeImage("");
+    case kUpdateMarkMessage:
+      // The button keeps its own picture; the mark replaces it while it is set.
+      if (titleButtons_[8])
+        titleButtons_[8]->SetForeImage(uMsg == kUpdateMarkMessage && wParam ? kUpdateMarkImage
+                                                                              : setButtonImage_.c_str());
       bHandled = TRUE;
       break;
     default:
