@@ -110,6 +110,8 @@ void CSetWnd::InitWindow() {
 }
 
 void CSetWnd::Notify(TNotifyUI& msg) {
+  if (msg.sType != "timer")
+    DebugPrintf("setwnd: %s %s", msg.sType.str().c_str(), msg.pSender ? msg.pSender->GetName().GetData() : "");
   if (msg.sType == "windowinit") {
     OnWindowInit();
   } else if (msg.sType == "click") {

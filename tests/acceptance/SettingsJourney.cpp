@@ -18,7 +18,8 @@ TEST_F(Settings, ChoosingALanguageInTheSettingsWindowSwitchesTheProgram) {
 
   Click("Language_combox_info");
   WaitForControl("Language_item_2");
-  Click("Language_item_2");  // ไทย
+  Press("End");  // ไทย, the last of the list
+  Press("Return");
   EXPECT_TRUE(Eventually([&] { return Control("setwnd_title")->text != firstTitle; }));
   EXPECT_EQ(Control("setwnd_title")->text, "การตั้งค่า");
   EXPECT_TRUE(Eventually([&] { return Pixels("setwnd_title").DifferingPixels(before, 40) > 20; }))
