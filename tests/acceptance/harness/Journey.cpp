@@ -157,6 +157,12 @@ void Journey::Replug(const std::string& name) {
   if (!simulator_->Replug(name)) throw StepFailed("the simulator could not plug " + name + " in again");
 }
 
+void Journey::ClickTrayIcon() {
+  if (!tray_) throw StepFailed("no tray host in this journey");
+  Note("click the tray icon");
+  if (!tray_->ClickItem("Activate")) throw StepFailed("the tray host has no icon to click");
+}
+
 void Journey::StartProgramAgain() {
   if (program_.Running()) throw StepFailed("the program still runs");
   StartProgram();

@@ -130,6 +130,8 @@ class Journey : public ::testing::Test {
   void Plug(const std::string& model);
   void Unplug(const std::string& name);
   void Replug(const std::string& name);
+  // The user clicks the program's icon in the tray (SessionBus::PrivateWithTrayHost).
+  void ClickTrayIcon();
   ChildProcess& Program() { return program_; }
   // Restarts the program (same folders, same devices) after it ended.
   void StartProgramAgain();
