@@ -16,8 +16,10 @@ using FirstStart = Journey;
 std::string StoredLanguage(const std::filesystem::path& appData) {
   std::ifstream in(appData / "registry.ini");
   std::string line;
-  while (std::getline(in, line))
+  while (std::getline(in, line)) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
     if (line.rfind("LANGUAGE=", 0) == 0) return line.substr(9);
+  }
   return "";
 }
 

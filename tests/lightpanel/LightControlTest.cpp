@@ -162,7 +162,7 @@ TEST_F(LightControlPanel, OnlyTheMainZoneOffersSynchronisation) {
     }
   }
   panel->SetEffectList(LightZone::kMain, Names(28));
-  panel->SelectEffect(LightZone::kMain, 1);
+  panel->SelectEffect(LightZone::kMain, 4);
   EXPECT_TRUE(Shown("deng_same_mode"));
 }
 

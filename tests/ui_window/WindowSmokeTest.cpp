@@ -16,6 +16,7 @@
 #include "platform/ui/CMessageLoop.h"
 #include "platform/ui/CPaintManagerUI.h"
 #include "platform/ui/CScreenshot.h"
+#include "platform/ui/CSdlToolTip.h"
 #include "platform/ui/WindowApi.h"
 #include "support/TestEnvironment.h"
 
