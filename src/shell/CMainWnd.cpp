@@ -391,14 +391,15 @@ void CMainWnd::OnWindowInit() {
   SetLanguage(LanguageStore::LoadLanguageIndex());
   s_screenWidth = GetSystemMetrics(SM_CXSCREEN);
   s_screenHeight = GetSystemMetrics(SM_CYSCREEN);
-  if (background_ && !tray_.IsCreated()) {
+  if (background_ && !IsTrayIconShown()) {
     OutputDebugString("background start without a tray icon: the window is shown");
     background_ = false;
   }
   if (!background_) ShowWindow();
   UpdateNoDeviceLink();
   devices_.StartScanning();
-  SetTimer(m_hWnd, kFitTimer, 100);
+  // A window kept in the tray is fitted when it is first shown.
+  if (!background_) SetTimer(m_hWnd, kFitTimer, 100);
   initialised_ = true;
 }
 

@@ -146,7 +146,13 @@ int ShellApplication::Run(const Options& options) {
   window->SetStartInBackground(options.startInBackground);
   SleepWatcher sleep;
   TerminationSignals signals;
-  HWND hwnd = window->Create(nullptr, "Kestrane", kMainWindowStyle, 0, 0, 0, 800, 572);
+  // A background start creates the window hidden; the window shows itself
+  // after all when there is no tray icon to bring it back.
+  const DWORD style = options.startInBackground ? kMainWindowStyle & ~WS_VISIBLE : kMainWindowStyle;
+  HWND hwnd = window->Create(nullptr, "Kestrane", style, 0, 0, 0, 800, 572);
+  // The first layout initialises the window ("windowinit": devices, workers);
+  // a hidden window is not painted by the loop, so it gets that layout now.
+  if (hwnd && options.startInBackground) SendMessage(hwnd, WM_PAINT, 0, 0);
   if (hwnd) {
     window->CenterWindow();
     bus.SetTarget(hwnd);
