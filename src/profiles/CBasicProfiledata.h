@@ -83,7 +83,8 @@ class CBasicProfiledata {
   // "KeyList": the current and default function of each key, the key id of
   // both halves being the key's index.
   const std::vector<KeyEntry>& ReadKeyList();
-  // Writes only each key's "Assignment"; "DefaultAssignment" stays.
+  // Writes each key's "Assignment"; a "DefaultAssignment" in the file stays,
+  // a missing one (a key added to a short list) is written from the entry.
   void WriteKeyList(const std::vector<KeyEntry>& keys);
 
   // Upper bound of every list read from or written to a profile: the devices
