@@ -697,8 +697,11 @@ TEST_F(KeyboardPageTest, PerKeyColoursWorkWithTheShippedFiles) {
     ASSERT_NE(button, nullptr) << name;
     EXPECT_TRUE(button->IsVisible()) << name;
     const RECT r = button->GetPos();
-    EXPECT_GE(r.right - r.left, 28) << name;
-    EXPECT_EQ(r.bottom - r.top, 28) << name;
+    // A row of its own, as high as the group combo above it.
+    const RECT combo = groups->GetPos();
+    EXPECT_EQ(r.bottom - r.top, combo.bottom - combo.top) << name;
+    EXPECT_GE(r.right - r.left, combo.bottom - combo.top) << name;
+    EXPECT_GE(r.top, combo.bottom) << name;
     EXPECT_GE(r.left, area.left) << name;
     EXPECT_LE(r.right, area.right) << name;
   }

@@ -11,6 +11,7 @@
 #include "controls/CDeviceKeyButtonUI.h"
 #include "devices/CKeySetControlUI.h"
 #include "devices/FactoryKeyTable.h"
+#include "devices/KeyAssignment.h"
 #include "devices/KeyPanelBinding.h"
 #include "lighting/CLightControlUI.h"
 #include "platform/ui/CCheckBoxUI.h"
@@ -130,9 +131,10 @@ TEST_F(MousePageTest, ADpiEditBecomesWholeStepsWithinTheMouseLimits) {
   const EditCase cases[] = {
       {"875", 17, "850"},       // rounded down to whole steps of 50
       {"40", 2, "100"},         // raised to the lowest DPI (100)
-      {"", 2, "100"},           // empty counts as 0, then the lowest DPI
+      {"", 2, "100"},           // empty counts as 0, then the lowest DPI: no change
       {"99999", 320, "16000"},  // kept within the highest steps the mouse reports
   };
+  int before = -1;
   for (const EditCase& c : cases) {
     SCOPED_TRACE(c.typed);
     ClearLog();
@@ -144,8 +146,14 @@ TEST_F(MousePageTest, ADpiEditBecomesWholeStepsWithinTheMouseLimits) {
     const auto record = DeviceRecord();
     EXPECT_EQ(record[25] | (record[26] << 8), c.steps);
     EXPECT_EQ(StoredStageX(ProfileFileText(), 1), c.steps);
-    EXPECT_EQ(CommandIds(Commands()),
-              (std::vector<std::uint8_t>{kBeginConfig, kWriteMemory, kWriteMemory, kEndConfig}));
+    // A stage left as it was is not written again.
+    if (c.steps == before) {
+      EXPECT_TRUE(Commands().empty());
+    } else {
+      EXPECT_EQ(CommandIds(Commands()),
+                (std::vector<std::uint8_t>{kBeginConfig, kWriteMemory, kWriteMemory, kEndConfig}));
+    }
+    before = c.steps;
   }
 }
 
@@ -511,23 +519,24 @@ TEST_F(MousePageKeys, ARowOfTheKeyListOpensItsKeyAsThePictureDoes) {
     Pump();
     ASSERT_GT(list->GetCount(), row);
     const RECT r = list->GetItemAt(row)->GetPos();
-    ASSERT_LT(r.top, r.bottom) << "row " << row << " has no place on screen";
+    const RECT shown = list->GetPos();
+    ASSERT_TRUE(r.top >= shown.top && r.bottom <= shown.bottom) << "row " << row << " is not in view";
     auto* headless = static_cast<CHeadlessBackend*>(CMessageLoop::Instance().Backend());
     headless->Click(window.GetHWND(), (r.left + r.right) / 2, (r.top + r.bottom) / 2);
     Pump();
   };
-  clickRow(6);
-  EXPECT_EQ(page->GetSelectedKey(), 6);
-  EXPECT_EQ(page->KeyPanel().Keys().Selected(), 6);
+  clickRow(3);
+  EXPECT_EQ(page->GetSelectedKey(), 3);
+  EXPECT_EQ(page->KeyPanel().Keys().Selected(), 3);
   EXPECT_TRUE(page->KeyPanel().Panel()->IsEditorVisible());
-  EXPECT_EQ(page->KeyPanel().Panel()->Model().Assignment().current(), MouseFactoryKeyTable[6]);
-  // The picture opens another key; the same row opens key 6 again.
+  EXPECT_EQ(page->KeyPanel().Panel()->Model().Assignment().current(), MouseFactoryKeyTable[3]);
+  // The picture opens another key; the same row opens key 3 again.
   page->showKey(2);
   Pump();
   EXPECT_EQ(list->GetCurSel(), 2);
-  clickRow(6);
-  EXPECT_EQ(page->GetSelectedKey(), 6);
-  EXPECT_EQ(page->KeyPanel().Panel()->Model().Assignment().current(), MouseFactoryKeyTable[6]);
+  clickRow(3);
+  EXPECT_EQ(page->GetSelectedKey(), 3);
+  EXPECT_EQ(page->KeyPanel().Panel()->Model().Assignment().current(), MouseFactoryKeyTable[3]);
 }
 
 TEST_F(MousePageKeys, SwappedKeysStaySwappedAfterAReplug) {
@@ -621,7 +630,7 @@ TEST_F(MousePageKeys, AShortKeyListInTheFileIsCompletedWithTheFactoryFunctions) 
   page->SelectFunctionTab(2);
   page->showKey(1);
   Pump();
-  PickMouseButton(1);
+  PickMouseButton(3);
   ClickOn(CKeySetControlUI::kSaveToDeviceButtonName);
   const Json::Value saved = DeviceSection(ProfileFileText())["KeyList"];
   ASSERT_EQ(saved.size(), kMouseKeyCount);
