@@ -291,6 +291,12 @@ void CDeviceProfileUI::OnAdd() {
 }
 
 void CDeviceProfileUI::OnDelete() {
+  // A deleted profile cannot be had back: the user confirms first. The last
+  // profile is never deleted, so there is nothing to ask about.
+  if (list_.Entries().size() < 2) return;
+  if (!host_ ||
+      host_->ShowMessage(kDeleteQuestion, true, IDeviceProfileHost::kButtonsOkCancel) != 1)
+    return;
   const ProfileOpResult result = DeleteProfile();
   if (result.done() && result.reloadProfile) ActivateCurrentProfile();
 }
@@ -305,8 +311,12 @@ void CDeviceProfileUI::OnImport() {
       path.empty())
     return;
   const ProfileOpResult result = ImportProfile(path);
+  if (result.done()) return;
   if (result.status == ProfileOpResult::Status::kIgnored)
     DebugPrintf("DeviceProfile: %s is not a profile; not imported", path.c_str());
+  else
+    DebugPrintf("DeviceProfile: %s could not be imported", path.c_str());
+  host_->ShowMessage(kImportFailedMessage, true, IDeviceProfileHost::kButtonsOk);
 }
 
 void CDeviceProfileUI::OnExport() {
@@ -334,6 +344,9 @@ void CDeviceProfileUI::OnRename() {
   // An empty field is blank too: the user is told rather than ignored.
   const int result = name.empty() ? DeviceProfileList::kRenameBlank : RenameProfile(name);
   const char* message = DeviceProfileList::RenameMessage(result);
+  // A refused name does not stay in the field as if it had been taken: the
+  // field shows the profile's name again.
+  if (result != DeviceProfileList::kRenameDone) SetEditedName(list_.CurrentName());
   if (*message && host_) host_->ShowMessage(message, true, IDeviceProfileHost::kButtonsOk);
 }
 

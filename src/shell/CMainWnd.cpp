@@ -445,10 +445,11 @@ bool CMainWnd::Dispatch(std::span<const Route> table, TNotifyUI& msg) {
 }
 
 void CMainWnd::OnClick(TNotifyUI& msg) {
-  // With a tray icon the close button hides to the tray; closing the window
-  // there would end the program the user only meant to put away.
+  // With a tray icon shown the close button hides to the tray; closing the
+  // window there would end the program the user only meant to put away.
+  // An icon no tray host shows is no way back, so then close ends it.
   if (msg.pSender && NotifyRoute<Handler>::EqualNoCase(msg.pSender->GetName().str(), "closebtn") &&
-      tray_.IsCreated())
+      IsTrayIconShown())
     return;
   WindowImplBase::OnClick(msg);
 }
@@ -457,7 +458,7 @@ void CMainWnd::OnClick(TNotifyUI& msg) {
 
 void CMainWnd::OnCloseButton(TNotifyUI&, int) {
   CloseChildWindows();
-  if (tray_.IsCreated()) ::ostrel::ShowWindow(m_hWnd, SW_HIDE);
+  if (IsTrayIconShown()) ::ostrel::ShowWindow(m_hWnd, SW_HIDE);
 }
 
 void CMainWnd::OnHideButton(TNotifyUI&, int) { ::ostrel::ShowWindow(m_hWnd, SW_HIDE); }
@@ -657,6 +658,9 @@ void CMainWnd::UpdateNoDeviceLink() {
   for (int i = 0; i < EntryCount(); ++i)
     if (IsEntryConnected(i)) ++connected;
   CControlUI* panel = m_pm.FindControl("No_device_Link");
+  // Restoring the defaults acts on the shown device: without one it has
+  // nothing to do and is not offered.
+  if (CControlUI* restore = m_pm.FindControl("default_btn")) restore->SetVisible(connected > 0);
   if (connected == 0) {
     if (panel) panel->SetVisible(true);
     if (CControlUI* c = m_pm.FindControl("device_power_switch"))
@@ -684,7 +688,10 @@ void CMainWnd::BringToFront() {
 
 void CMainWnd::ShowMainWindow() {
   UpdateNoDeviceLink();
-  SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
+  // Only a minimised window is restored: a maximised one stays maximised
+  // (restoring it would take back the user's size) and a normal one keeps
+  // its place.
+  if (IsIconic(m_hWnd)) SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
   ::ostrel::ShowWindow(m_hWnd, SW_SHOW);
   BringToFront();
 }

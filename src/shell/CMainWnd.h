@@ -105,7 +105,9 @@ class CMainWnd : public WindowImplBase, public SkinReceiverImpl {
   void UpdateNoDeviceLink();
   bool IsLightControlled() const { return lightControlled_ != 0; }
   int CurrentDpi() const { return dpi_; }
-  bool IsTrayIconShown() const { return tray_.IsCreated(); }
+  // True while a tray host shows the icon (an icon on a bus without a host
+  // is nowhere to be seen).
+  bool IsTrayIconShown() const { return tray_.IsVisible(); }
   DevicePageHost& Devices() { return devices_; }
   CZantroveUSBDevice* CurrentPage() const { return devices_.CurrentPage(); }
   // The profile panel of the current page, or null.

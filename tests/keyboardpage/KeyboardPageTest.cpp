@@ -483,11 +483,15 @@ TEST_F(KeyboardPageTest, TheLogoAndStLightsShowTheirZonesPreview) {
 }
 
 // The lighting tab shows the three zones side by side: every column, and
-// every row inside it, lies within the panel, none cut at its right edge.
+// every row inside it, lies within the panel, none cut at its right edge
+// nor at its bottom, "Sync all devices" included.
 TEST_F(KeyboardPageTest, TheLightingPanelsThreeZonesFitSideBySide) {
   Connect();
+  page->LightPanel()->SetSyncAllowed(true);
+  page->LightPanel()->SelectEffect(LightZone::kMain, 4);
   Select("deng_Op_tab", true);
   window->GetPaintManager()->RenderToImage();
+  ASSERT_TRUE(Find("deng_same_mode")->IsVisible());
   CControlUI* panel = Find("LightControlItem");
   ASSERT_NE(panel, nullptr);
   const RECT area = panel->GetPos();
@@ -497,6 +501,8 @@ TEST_F(KeyboardPageTest, TheLightingPanelsThreeZonesFitSideBySide) {
     SCOPED_TRACE(control->GetName().str());
     EXPECT_GE(r.left, bounds.left);
     EXPECT_LE(r.right, bounds.right);
+    EXPECT_GE(r.top, bounds.top);
+    EXPECT_LE(r.bottom, bounds.bottom);
     // A combo's rows live in its drop-down, not in the panel.
     if (control->GetInterface("Combo")) return;
     if (auto* container = static_cast<CContainerUI*>(control->GetInterface("Container")))

@@ -1,11 +1,13 @@
 // The main window on the headless backend with the program's own skin.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "controls/CDeviceOptionUI.h"
@@ -23,6 +25,8 @@
 #include "shell/CMainWnd.h"
 #include "shell/RegisteredMessages.h"
 #include "shell/SkinObserver.h"
+#include "support/FakeTrayWatcher.h"
+#include "support/PrivateSessionBus.h"
 #include "support/WindowStage.h"
 
 namespace ostrel {
@@ -87,6 +91,43 @@ TEST_F(MainWndTest, StartsWithTheTitleBarAndTheNoDevicePanel) {
     EXPECT_NE(Find(name), nullptr) << name;
   ASSERT_NE(Find("No_device_Link"), nullptr);
   EXPECT_TRUE(Find("No_device_Link")->IsVisible());
+}
+
+// Every button the title bar and the device strip show does something: it
+// has a click route that acts (the game-mode, cloud and eye-care buttons
+// have no function and are not shown). Restoring the defaults and the home
+// page are in the layout; the progress bar waits for its message.
+TEST_F(MainWndTest, EveryShownTitleAndStripButtonActs) {
+  Start();
+  std::vector<std::string> shown;
+  std::function<void(CControlUI*)> walk = [&](CControlUI* control) {
+    if (!control || !control->IsVisible()) return;
+    if (control->GetInterface("Button")) shown.push_back(control->GetName().str());
+    if (auto* container = static_cast<CContainerUI*>(control->GetInterface("Container")))
+      for (int i = 0; i < container->GetCount(); ++i) walk(container->GetItemAt(i));
+  };
+  walk(Find("title_bar"));
+  walk(Find("device_strip"));
+  EXPECT_FALSE(shown.empty());
+  for (const std::string& name : shown) {
+    int number = 0;
+    const CMainWnd::Route* route = CMainWnd::Route::Find(CMainWnd::ClickRoutes(), name, &number);
+    ASSERT_NE(route, nullptr) << name << " has no action";
+    EXPECT_NE(route->handler, &CMainWnd::Ignore) << name << " does nothing";
+  }
+  for (const char* hidden : {"gamemodebtn", "cloudbtn", "smarteyesbtn"}) {
+    ASSERT_NE(Find(hidden), nullptr) << hidden;
+    EXPECT_FALSE(Find(hidden)->IsVisible()) << hidden;
+  }
+  ASSERT_NE(Find("WebLink_btn"), nullptr);
+  EXPECT_TRUE(Find("WebLink_btn")->IsVisible());
+  // No device: nothing to restore.
+  ASSERT_NE(Find("default_btn"), nullptr);
+  EXPECT_FALSE(Find("default_btn")->IsVisible());
+  ASSERT_NE(Find("setting_progress"), nullptr);
+  EXPECT_FALSE(Find("setting_progress")->IsVisible());
+  SendMessage(window->GetHWND(), CMainWnd::kShowProgressMessage, 0, 0);
+  EXPECT_TRUE(Find("setting_progress")->IsVisible());
 }
 
 struct FitCase {
@@ -212,6 +253,61 @@ TEST_F(MainWndTest, CloseButtonWithoutTrayClosesTheWindow) {
   EXPECT_FALSE(IsWindow(window->GetHWND()));
   EXPECT_TRUE(Logged("退出测试"));
   EXPECT_TRUE(CMessageLoop::Instance().QuitPosted());
+}
+
+// The close button hides the window only where a tray host shows the icon
+// to bring it back; an icon on a session bus that no host shows is no way
+// back, so there close ends the program.
+class MainWndCloseTest : public MainWndTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MainWndCloseTest, CloseButtonHidesOnlyWhenATrayHostShowsTheIcon) {
+  const bool withHost = GetParam();
+  test::PrivateSessionBus bus;
+  if (!bus.ok()) GTEST_SKIP() << "dbus-daemon not available";
+  std::unique_ptr<test::FakeTrayWatcher> host;
+  if (withHost) host = std::make_unique<test::FakeTrayWatcher>();
+  Start();
+  if (withHost) {
+    std::string service;
+    ASSERT_TRUE(host->WaitForRegistration(&service));
+    for (int i = 0; i < 500 && !window->IsTrayIconShown(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(window->IsTrayIconShown(), withHost);
+  window->GetPaintManager()->SendNotify(Find("closebtn"), "click");
+  Pump();
+  EXPECT_EQ(IsWindow(window->GetHWND()), withHost);
+  if (withHost) EXPECT_FALSE(IsWindowVisible(window->GetHWND()));
+  EXPECT_EQ(CMessageLoop::Instance().QuitPosted(), !withHost);
+}
+
+INSTANTIATE_TEST_SUITE_P(TrayHost, MainWndCloseTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "WithTrayHost" : "BusWithoutTrayHost"; });
+
+// A device arriving brings the window up, but as the user left it: a
+// maximised window stays maximised, a minimised one comes back to the size
+// it had before, a normal one keeps its size.
+TEST_F(MainWndTest, ShowingForADeviceKeepsTheWindowsSizeAndState) {
+  Start({0, 0, 1920, 1080});
+  HWND h = window->GetHWND();
+  SIZE normal = WindowSize();
+  window->ShowMainWindow();
+  EXPECT_EQ(WindowSize().cx, normal.cx);
+  EXPECT_FALSE(IsZoomed(h));
+
+  SendMessage(h, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+  ASSERT_TRUE(IsZoomed(h));
+  window->ShowMainWindow();
+  EXPECT_TRUE(IsZoomed(h));
+  EXPECT_EQ(WindowSize().cx, 1920);
+  EXPECT_EQ(WindowSize().cy, 1080);
+
+  SendMessage(h, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  ASSERT_TRUE(IsIconic(h));
+  window->ShowMainWindow();
+  EXPECT_FALSE(IsIconic(h));
+  EXPECT_TRUE(IsZoomed(h));
+  EXPECT_EQ(WindowSize().cx, 1920);
 }
 
 TEST_F(MainWndTest, NoDeviceOkHidesTheWindow) {

@@ -87,6 +87,9 @@ class Desktop {
 
  private:
   bool RunXdotool(const std::vector<std::string>& arguments);
+  bool PointerAt(int x, int y);
+  // The xdotool words that bring the pointer to (x, y); none when it is there.
+  std::vector<std::string> MoveTo(int x, int y);
   unsigned long ClientOf(unsigned long frame);
   unsigned long TopLevelOf(unsigned long window);
 

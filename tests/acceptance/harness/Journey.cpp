@@ -157,6 +157,12 @@ void Journey::Replug(const std::string& name) {
   if (!simulator_->Replug(name)) throw StepFailed("the simulator could not plug " + name + " in again");
 }
 
+void Journey::ClickTrayIcon() {
+  if (!tray_) throw StepFailed("no tray host in this journey");
+  Note("click the tray icon");
+  if (!tray_->ClickItem("Activate")) throw StepFailed("the tray host has no icon to click");
+}
+
 void Journey::StartProgramAgain() {
   if (program_.Running()) throw StepFailed("the program still runs");
   StartProgram();
@@ -281,6 +287,10 @@ ScreenRect Journey::OnScreen(const std::string& selector) {
 
 Image Journey::Pixels(const std::string& selector) { return desktop_->Grab(OnScreen(selector)); }
 
+Image Journey::Pixels(const ShownWindow& window, const ShownControl& control) {
+  return desktop_->Grab(ToScreen(window, control.shown));
+}
+
 // ---- what the user does
 
 void Journey::Click(const std::string& selector, int button) { ClickAt(selector, 0.5, 0.5, button); }
@@ -311,10 +321,15 @@ void Journey::MovePointerTo(int screenX, int screenY) {
   desktop_->MovePointer(screenX, screenY);
 }
 
-void Journey::Wheel(const std::string& selector, int notches) {
+void Journey::Wheel(const std::string& selector, int notches) { WheelAt(selector, 0.5, 0.5, notches); }
+
+void Journey::WheelAt(const std::string& selector, double fx, double fy, int notches) {
   ScreenRect r = OnScreen(selector);
-  Note("wheel " + std::to_string(notches) + " over " + selector + " (" + Describe(r) + ")");
-  desktop_->Wheel(r.CentreX(), r.CentreY(), notches);
+  int x = r.x + std::min(r.w - 1, static_cast<int>(r.w * fx));
+  int y = r.y + std::min(r.h - 1, static_cast<int>(r.h * fy));
+  Note("wheel " + std::to_string(notches) + " over " + selector + " at " + std::to_string(x) + "," +
+       std::to_string(y) + " (" + Describe(r) + ")");
+  desktop_->Wheel(x, y, notches);
 }
 
 void Journey::Press(const std::string& keys) {

@@ -88,6 +88,8 @@ class Journey : public ::testing::Test {
   void MovePointerTo(int screenX, int screenY);
   // Positive notches roll up, negative down, over the control.
   void Wheel(const std::string& selector, int notches);
+  // The same at a point of the control: fractions of its shown width and height.
+  void WheelAt(const std::string& selector, double fx, double fy, int notches);
   void Press(const std::string& keys);
   void Type(const std::string& text);
 
@@ -107,6 +109,9 @@ class Journey : public ::testing::Test {
   ScreenRect OnScreen(const std::string& selector);
   // Pixels of the control's visible part, as the screen shows them.
   Image Pixels(const std::string& selector);
+  // The same for a control of a description already read (Shown()): for
+  // checks of many controls at one moment.
+  Image Pixels(const ShownWindow& window, const ShownControl& control);
 
   // ---- waiting
   static std::chrono::milliseconds Scaled(std::chrono::milliseconds timeout);
@@ -130,6 +135,8 @@ class Journey : public ::testing::Test {
   void Plug(const std::string& model);
   void Unplug(const std::string& name);
   void Replug(const std::string& name);
+  // The user clicks the program's icon in the tray (SessionBus::PrivateWithTrayHost).
+  void ClickTrayIcon();
   ChildProcess& Program() { return program_; }
   // Restarts the program (same folders, same devices) after it ended.
   void StartProgramAgain();
