@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "controls/CDeviceOptionUI.h"
+#include "devicelink/DeviceAccessRule.h"
 #include "devices/CZantroveMouseDevice.h"
 #include "devices/CZantroveUSBDevice.h"
 #include "platform/os/DebugLog.h"
+#include "platform/os/KnownFolders.h"
 #include "platform/ui/CControlFactory.h"
 #include "platform/ui/CControlUI.h"
 #include "platform/ui/CDialogBuilder.h"
@@ -21,7 +23,9 @@
 #include "platform/ui/WindowApi.h"
 #include "profiles/CDeviceProfileUI.h"
 #include "profiles/DataFolders.h"
+#include "shell/AutostartEntry.h"
 #include "shell/CSkinFrame.h"
+#include "shell/CommandLine.h"
 #include "shell/ExternalLauncher.h"
 #include "shell/LanguageStore.h"
 #include "shell/MessageBox.h"
@@ -389,10 +393,15 @@ void CMainWnd::OnWindowInit() {
   SetLanguage(LanguageStore::LoadLanguageIndex());
   s_screenWidth = GetSystemMetrics(SM_CXSCREEN);
   s_screenHeight = GetSystemMetrics(SM_CYSCREEN);
-  ShowWindow();
+  if (background_ && !IsTrayIconShown()) {
+    OutputDebugString("background start without a tray icon: the window is shown");
+    background_ = false;
+  }
+  if (!background_) ShowWindow();
   UpdateNoDeviceLink();
   devices_.StartScanning();
-  SetTimer(m_hWnd, kFitTimer, 100);
+  // A window kept in the tray is fitted when it is first shown.
+  if (!background_) SetTimer(m_hWnd, kFitTimer, 100);
   initialised_ = true;
 }
 
@@ -658,6 +667,15 @@ void CMainWnd::UpdateNoDeviceLink() {
   for (int i = 0; i < EntryCount(); ++i)
     if (IsEntryConnected(i)) ++connected;
   CControlUI* panel = m_pm.FindControl("No_device_Link");
+  // A device is there but its node may not be opened: the panel says so and
+  // gives the command that installs the device rule.
+  const bool denied = deniedInterfaces_ > 0;
+  if (CControlUI* text = m_pm.FindControl("no_device_text"))
+    text->SetText(denied ? "no_device_permission_text" : "no_device_text");
+  if (CControlUI* help = m_pm.FindControl("no_device_permission")) help->SetVisible(denied);
+  if (CControlUI* command = m_pm.FindControl("no_device_permission_command"))
+    if (denied && command->GetText().IsEmpty())
+      command->SetText(DeviceAccessRule::InstallCommand(CommandLine::ProgramCommand()).c_str());
   // Restoring the defaults acts on the shown device: without one it has
   // nothing to do and is not offered.
   if (CControlUI* restore = m_pm.FindControl("default_btn")) restore->SetVisible(connected > 0);
@@ -749,6 +767,8 @@ void CMainWnd::OnTrayIcon(LPARAM mouseMessage) {
 
 void CMainWnd::OpenTrayMenu() {
   CMenuWnd::DestroyMenu();
+  menuCheckInfo_.Set("autostart_menu",
+                     AutostartEntry::IsEnabled() ? CMenuWnd::CheckedValue() : CMenuWnd::UncheckedValue());
   POINT at{};
   GetCursorPos(&at);
   // No desktop here says where its panel is; the menu opens at the pointer
@@ -767,8 +787,25 @@ void CMainWnd::OnMenuCommand(const std::string& name) {
   } else if (name == "setwnd_menu") {
     TNotifyUI none;
     OnSettingsButton(none, 0);
+  } else if (name == "autostart_menu") {
+    ToggleAutostart();
   }
   // The macro action items belong to the macro editor's own menu.
+}
+
+void CMainWnd::ToggleAutostart() {
+  std::string error;
+  if (AutostartEntry::IsEnabled()) {
+    if (AutostartEntry::Disable(&error))
+      DebugPrintf("autostart: removed %s", AutostartEntry::Path().c_str());
+    else
+      DebugPrintf("autostart: cannot remove %s: %s", AutostartEntry::Path().c_str(), error.c_str());
+  } else {
+    if (AutostartEntry::Enable(ProgramFolder() + "ostrel", &error))
+      DebugPrintf("autostart: wrote %s", AutostartEntry::Path().c_str());
+    else
+      DebugPrintf("autostart: cannot write %s: %s", AutostartEntry::Path().c_str(), error.c_str());
+  }
 }
 
 void CMainWnd::HandleTimer(UINT_PTR id) {
@@ -822,7 +859,12 @@ LRESULT CMainWnd::OnWindowMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL&
   }
   if (uMsg != 0 && uMsg == RegisteredMessages::InstanceMessage()) {
     DebugPrintf("软件标示 %d，%xd_%xd", uMsg, static_cast<unsigned>(wParam), static_cast<unsigned>(lParam));
-    ShowMainWindow();
+    // The first scan's note (0, 0) ends a background start quietly; a second
+    // instance (0, 1) always shows the window.
+    if (background_ && wParam == 0 && lParam == 0)
+      background_ = false;
+    else
+      ShowMainWindow();
     bHandled = TRUE;
   }
   if (uMsg != 0 && uMsg == RegisteredMessages::UpdateProgressMessage()) {
@@ -921,7 +963,12 @@ LRESULT CMainWnd::OnWindowMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL&
     case kDeviceArrivedMessage:
       devices_.OnDeviceArrived(static_cast<std::size_t>(wParam));
       UpdateNoDeviceLink();
-      ShowMainWindow();
+      if (!background_) ShowMainWindow();
+      bHandled = TRUE;
+      break;
+    case DevicePageHost::kDeviceAccessMessage:
+      deniedInterfaces_ = static_cast<std::size_t>(wParam);
+      UpdateNoDeviceLink();
       bHandled = TRUE;
       break;
     case kDeviceRemovedMessage:

@@ -97,11 +97,24 @@ void Journey::StartProgram() {
       {"DBUS_SESSION_BUS_ADDRESS", bus_ ? std::optional<std::string>(bus_->address()) : std::nullopt},
   };
   for (const auto& [name, value] : setup_.environment) env[name] = value;
-  Note("start " OSTREL_APP_EXE);
+  std::vector<std::string> argv{OSTREL_APP_EXE};
+  argv.insert(argv.end(), setup_.arguments.begin(), setup_.arguments.end());
+  std::string commandLine;
+  for (const std::string& argument : argv) commandLine += (commandLine.empty() ? "" : " ") + argument;
+  Note("start " + commandLine);
   for (devsim::SimulatedDevice* device : simulator_->Devices())
     readBaseline_[device->Name()] = device->State().CommandCount(kEndConfig);
-  if (!program_.Start({OSTREL_APP_EXE}, env, folder_ / "ostrel.log"))
-    throw StepFailed("ostrel could not be started");
+  if (!program_.Start(argv, env, folder_ / "ostrel.log")) throw StepFailed("ostrel could not be started");
+
+  if (!setup_.waitForWindow) {
+    std::string service;
+    const bool up = tray_ ? Eventually([&] { return tray_->WaitForRegistration(&service); })
+                          : Eventually([&] { return program_.Running() && !ProgramLog().empty(); });
+    if (!program_.Running()) throw StepFailed("ostrel ended at start (see ostrel.log)");
+    if (!up) throw StepFailed("ostrel did not come up");
+    for (devsim::SimulatedDevice* device : simulator_->Devices()) WaitForDeviceRead(device->Name());
+    return;
+  }
 
   // The main window is up once the program describes it, the window is on
   // the screen, and it has taken its fitted size there.
@@ -161,6 +174,12 @@ void Journey::ClickTrayIcon() {
   if (!tray_) throw StepFailed("no tray host in this journey");
   Note("click the tray icon");
   if (!tray_->ClickItem("Activate")) throw StepFailed("the tray host has no icon to click");
+}
+
+void Journey::RightClickTrayIcon() {
+  if (!tray_) throw StepFailed("no tray host in this journey");
+  Note("right-click the tray icon");
+  if (!tray_->ClickItem("ContextMenu")) throw StepFailed("the tray host has no icon to click");
 }
 
 void Journey::StartProgramAgain() {

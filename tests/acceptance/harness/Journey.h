@@ -67,6 +67,12 @@ struct JourneySetup {
   // Wait until every plugged device shows in the device strip and the
   // program has read it.
   bool waitForDevices = true;
+  // The program's command line.
+  std::vector<std::string> arguments;
+  // Wait for the main window on the screen; false for a start that keeps it
+  // hidden (--background): then Start waits for the tray icon (or the
+  // program's first log line) and for the devices to be read.
+  bool waitForWindow = true;
 };
 
 class Journey : public ::testing::Test {
@@ -137,6 +143,9 @@ class Journey : public ::testing::Test {
   void Replug(const std::string& name);
   // The user clicks the program's icon in the tray (SessionBus::PrivateWithTrayHost).
   void ClickTrayIcon();
+  // The user right-clicks the program's icon in the tray: the host asks the
+  // item for its menu, which opens at the pointer.
+  void RightClickTrayIcon();
   ChildProcess& Program() { return program_; }
   // Restarts the program (same folders, same devices) after it ended.
   void StartProgramAgain();
