@@ -524,6 +524,10 @@ TEST_F(MainWndTest, SkinChangesReachTheRootUntilTheWindowGoes) {
   SkinObserver::Instance().Publish(colour);
   EXPECT_EQ(Find("root")->GetBkColor(), 0xFF224466u);
   EXPECT_TRUE(Find("root")->GetBkImage().IsEmpty());
+  // The user sees it: the page area paints no background over the root's.
+  window->GetPaintManager()->RenderToImage();
+  const RECT area = Find("No_device_Link")->GetPos();
+  EXPECT_EQ(window->GetPaintManager()->GetPixel(area.left + 8, area.top + 8) & 0xFFFFFF, 0x224466u);
   SkinChangedParam picture;
   picture.bgimage = "skins/skin_1.png";
   SkinObserver::Instance().Publish(picture);
