@@ -18,6 +18,9 @@ TEST_F(Settings, ChoosingALanguageInTheSettingsWindowSwitchesTheProgram) {
 
   Click("Language_combox_info");
   WaitForControl("Language_item_2");
+  // The keyboard chooses in the open list (a click on a row of a list opened
+  // from this modal window does not reach the row under the window manager
+  // yet; the headless suite covers the click).
   Press("End");  // ไทย, the last of the list
   Press("Return");
   EXPECT_TRUE(Eventually([&] { return Control("setwnd_title")->text != firstTitle; }));

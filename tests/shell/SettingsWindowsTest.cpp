@@ -15,6 +15,7 @@
 #include "platform/os/DebugLog.h"
 #include "platform/os/KnownFolders.h"
 #include "platform/ui/CComboUI.h"
+#include "platform/ui/CComboWnd.h"
 #include "platform/ui/CControlUI.h"
 #include "platform/ui/CHeadlessBackend.h"
 #include "platform/ui/CMessageLoop.h"
@@ -602,5 +603,40 @@ TEST_F(UpdateTab, TheSilentCheckMarksTheSettingsButtonAndOpensTheWindow) {
   EXPECT_EQ(markDuring, CMainWnd::kUpdateMarkImage);
 }
 
+}  // namespace
+}  // namespace ostrel
+
+namespace ostrel {
+namespace {
+// The language list is chosen from with the mouse like any combo: the row
+// clicked in the open list.
+TEST_F(SettingsWindows, ClickingALanguageInTheOpenListChoosesIt) {
+  RecordingOwner owner;
+  ASSERT_NE(owner.Create(nullptr, "owner", WS_POPUP | WS_VISIBLE, 0), nullptr);
+  CSetWnd set;
+  ASSERT_NE(set.Create(owner.GetHWND(), "SetWnd", WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW, 0, 0, 630, 500), nullptr);
+  set.SetOwnerInfo(owner.GetHWND(), 1);
+  Pump();
+  set.GetPaintManager()->RenderToImage();
+  CControlUI* combo = set.GetPaintManager()->FindControl("Language_combox_info");
+  RECT r = combo->GetPos();
+  stage.Headless().Click(set.GetHWND(), (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  Pump();
+  HWND drop = Find("ComboWnd");
+  ASSERT_NE(drop, nullptr);
+  CPaintManagerUI* pm = static_cast<CComboWnd*>(CMessageLoop::Instance().Find(drop)->wnd)->GetPaintManager();
+  pm->RenderToImage();
+  CControlUI* item = pm->FindControl("Language_item_2");
+  ASSERT_NE(item, nullptr);
+  RECT ir = item->GetPos();
+  stage.Headless().Click(drop, (ir.left + ir.right) / 2, (ir.top + ir.bottom) / 2);
+  Pump();
+  EXPECT_EQ(static_cast<CComboUI*>(combo)->GetCurSel(), 2);
+  int sent = 0;
+  for (auto& [m, w] : owner.seen) sent += (m == CSetWnd::kLanguageMessage && w == 2) ? 1 : 0;
+  EXPECT_EQ(sent, 1);
+  DestroyWindow(set.GetHWND());
+  DestroyWindow(owner.GetHWND());
+}
 }  // namespace
 }  // namespace ostrel
