@@ -197,10 +197,6 @@ bool CMessageLoop::ShowWindow(HWND hwnd, int show) {
   WindowRecord* rec = Find(hwnd);
   if (!rec) return false;
   bool was_visible = rec->visible;
-  // As on the desktop the design targets, showing a window that is already
-  // shown changes nothing: it neither takes the activation nor is raised (a
-  // refit of the main window would otherwise close an open menu or list).
-  if (show == SW_SHOW && was_visible && !rec->minimized) return true;
   switch (show) {
     case SW_HIDE:
       rec->visible = false;
