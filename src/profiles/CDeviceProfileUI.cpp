@@ -8,6 +8,7 @@
 #include "platform/ui/CEditUI.h"
 #include "platform/ui/CListLabelElementUI.h"
 #include "platform/ui/COptionUI.h"
+#include "platform/ui/NumberInText.h"
 #include "platform/ui/CResourceManager.h"
 
 namespace ostrel {
@@ -26,32 +27,6 @@ struct NameQuery {
 
 CControlUI* FindByName(CControlUI* control, void* data) {
   return control->GetName() == static_cast<NameQuery*>(data)->name ? control : nullptr;
-}
-
-// The language text of the macro download answer takes the number where it
-// says %d. Translated text is never used as a printf format: a stray
-// conversion in a language file must not read past the arguments.
-std::string FormatNumber(const std::string& format, int number) {
-  std::string out;
-  bool substituted = false;
-  for (std::size_t i = 0; i < format.size(); ++i) {
-    if (format[i] == '%' && i + 1 < format.size()) {
-      if (format[i + 1] == '%') {
-        out += '%';
-        ++i;
-        continue;
-      }
-      if (format[i + 1] == 'd' && !substituted) {
-        out += std::to_string(number);
-        substituted = true;
-        ++i;
-        continue;
-      }
-    }
-    out += format[i];
-  }
-  if (!substituted) out += " " + std::to_string(number);
-  return out;
 }
 
 // A chosen export name without an extension gets ".json", so the file shows
@@ -400,7 +375,7 @@ void CDeviceProfileUI::ShowMacroDownloadResult(int downloadResult) {
     return;
   }
   const std::string format = CResourceManager::GetInstance()->GetText(kMacroAnswerFormat).str();
-  host_->ShowMessage(FormatNumber(format, downloadResult), false, IDeviceProfileHost::kButtonsOk);
+  host_->ShowMessage(NumberInText(format, downloadResult), false, IDeviceProfileHost::kButtonsOk);
 }
 
 }  // namespace ostrel

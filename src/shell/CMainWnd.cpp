@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "controls/CDeviceOptionUI.h"
 #include "devicelink/DeviceAccessRule.h"
 #include "devices/CZantroveMouseDevice.h"
 #include "devices/CZantroveUSBDevice.h"
@@ -188,6 +189,7 @@ constexpr R kComboRoutes[] = {
     {"keyset_combokey_combo", Any, &M::ToCurrentPage},
     {"macro_name_list", Any, &M::ToCurrentPage},
     {"custom_eq_name_combo", Any, &M::ToCurrentPage},
+    {"device_setkeyinfo_list", Any, &M::ToCurrentPage},
 };
 
 constexpr R kEditRoutes[] = {
@@ -429,7 +431,8 @@ void CMainWnd::Notify(TNotifyUI& msg) {
       ToCurrentPage(msg, split.number);
   } else if (type == "itemselect") {
     Dispatch(kComboRoutes, msg);
-  } else if (type == "killfocus") {
+  } else if (type == "killfocus" || type == "return") {
+    // Enter in an edit commits it as leaving it does.
     Dispatch(kEditRoutes, msg);
   } else if (type == "colorchanged" || type == "click_select_end") {
     ToCurrentPage(msg, 0);
@@ -469,10 +472,9 @@ void CMainWnd::OnCloseButton(TNotifyUI&, int) {
 
 void CMainWnd::OnHideButton(TNotifyUI&, int) { ::ostrel::ShowWindow(m_hWnd, SW_HIDE); }
 
-void CMainWnd::OnLightStatusButton(TNotifyUI& msg, int) {
+void CMainWnd::OnLightStatusButton(TNotifyUI&, int) {
   SetLightControlled(lightControlled_ ? 0 : 1);
   if (bus_) bus_->BroadcastLightState(1, lightControlled_);
-  if (msg.pSender) msg.pSender->SetText(lightControlled_ ? "不控制灯光" : "控制灯光");
 }
 
 void CMainWnd::OnMinimizeButton(TNotifyUI&, int) { SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0); }
@@ -632,6 +634,13 @@ void CMainWnd::SelectDevice(int index, bool switchTabs) {
     }
     opt->Selected(true, false);
   }
+  // The device's power indicator shows with its page.
+  if (auto* device = static_cast<CDeviceOptionUI*>(entry->GetInterface("DeviceOption"));
+      switchTabs && device && device->GetPowerIndex() >= 0 && !device->GetPowerLayoutName().IsEmpty()) {
+    CControlUI* power = m_pm.FindControl(device->GetPowerLayoutName());
+    if (auto* tab = power ? static_cast<CTabLayoutUI*>(power->GetInterface("TabLayout")) : nullptr)
+      tab->SelectItem(device->GetPowerIndex());
+  }
   UpdateNoDeviceLink();
 }
 
@@ -721,6 +730,9 @@ void CMainWnd::FitWindowToMonitor() {
 void CMainWnd::SetLightControlled(int state) {
   lightControlled_ = state ? 1 : 0;
   TellPagesHostLighting(lightControlled_ != 0);
+  // The button names what a click does next, however the state changed.
+  if (CControlUI* status = m_pm.FindControl("control_light_status"))
+    status->SetText(lightControlled_ ? "不控制灯光" : "控制灯光");
 }
 
 void CMainWnd::SendDeviceTable() {
@@ -862,8 +874,6 @@ LRESULT CMainWnd::OnWindowMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL&
   if (uMsg != 0 && uMsg == RegisteredMessages::LightControlRequestMessage()) {
     if (wParam == 1 && (lParam == 0 || lParam == 1)) {
       SetLightControlled(static_cast<int>(lParam));
-      if (CControlUI* status = m_pm.FindControl("control_light_status"))
-        status->SetText(lParam == 0 ? "不控制灯光" : "控制灯光");
     }
     bHandled = TRUE;
   }

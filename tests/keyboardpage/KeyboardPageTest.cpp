@@ -680,6 +680,59 @@ TEST_F(KeyboardPageTest, CustomColourGroupsStoredThroughThePageAreInTheFileAndCo
   EXPECT_EQ(test::ReadFileBytes(page->Profile().GetProfilePath()), before);
 }
 
+TEST_F(KeyboardPageTest, PerKeyColoursWorkWithTheShippedFiles) {
+  Connect();
+  Select("deng_Op_tab", true);
+  CLightControlUI* panel = page->LightPanel();
+  ASSERT_NE(panel, nullptr);
+  const auto inPanel = [&](const char* name) {
+    return window->GetPaintManager()->FindSubControlByName(panel, name);
+  };
+  // Effect 20: the group combo has the shipped groups, the fill buttons show.
+  auto* effect = static_cast<CComboUI*>(inPanel("light_combo_modeSelect")->GetInterface("Combo"));
+  ASSERT_GT(effect->GetCount(), 20);
+  effect->SelectItem(20, false, false);
+  Notify(effect, "itemselect");
+  window->GetPaintManager()->RenderToImage();
+  auto* groups = static_cast<CComboUI*>(inPanel("light_combo_custommodeSelect")->GetInterface("Combo"));
+  ASSERT_TRUE(groups->IsVisible());
+  EXPECT_EQ(groups->GetCount(), 5);
+  const RECT area = panel->GetPos();
+  for (const char* name : {"custom_bright_color_btn", "custom_off_color_btn"}) {
+    CControlUI* button = inPanel(name);
+    ASSERT_NE(button, nullptr) << name;
+    EXPECT_TRUE(button->IsVisible()) << name;
+    const RECT r = button->GetPos();
+    // A row of its own, as high as the group combo above it.
+    const RECT combo = groups->GetPos();
+    EXPECT_EQ(r.bottom - r.top, combo.bottom - combo.top) << name;
+    EXPECT_GE(r.right - r.left, combo.bottom - combo.top) << name;
+    EXPECT_GE(r.top, combo.bottom) << name;
+    EXPECT_GE(r.left, area.left) << name;
+    EXPECT_LE(r.right, area.right) << name;
+  }
+  groups->SelectItem(1, false, false);
+  Notify(groups, "itemselect");
+  const auto keyRed = [&](int key) {
+    return Section()["CustomLightMode"]["LightColorInfo"][1][key]["Red"].asInt();
+  };
+  const int red = Section()["LightInfo"]["Red"].asInt();
+  ASSERT_GT(red, 0);
+
+  // Fill and clear the group.
+  Notify(inPanel("custom_bright_color_btn"), "click");
+  for (int key : {0, 60, 125}) EXPECT_EQ(keyRed(key), red) << key;
+  Notify(inPanel("custom_off_color_btn"), "click");
+  for (int key : {0, 60, 125}) EXPECT_EQ(keyRed(key), 0) << key;
+
+  // A rubber band over keys 5 to 7 colours all three.
+  for (int key : {5, 6, 7}) page->KeyButtons()[static_cast<std::size_t>(key)]->SetSelected(true);
+  Notify(page->GetSelectPanel(), "click_select_end");
+  for (int key : {5, 6, 7}) EXPECT_EQ(keyRed(key), red) << key;
+  EXPECT_EQ(keyRed(4), 0);
+  EXPECT_EQ(keyRed(8), 0);
+}
+
 TEST(KeyboardPageWithoutProfile, StoresAndSavesNothingBeforeAProfileIsLoaded) {
   const fs::path folder = test::TestRoot() / "data";
   CZantroveKeyboardDevice page;

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "controls/CDeviceOptionUI.h"
 #include "platform/os/DebugLog.h"
 #include "platform/ui/CContainerUI.h"
 #include "platform/ui/CControlUI.h"
@@ -194,22 +195,38 @@ TEST_F(MainWndTest, LightControlRequestOnlyWithWParamOne) {
   EXPECT_TRUE(window->IsLightControlled());
   SendMessage(h, request, 1, 0);
   EXPECT_FALSE(window->IsLightControlled());
-  EXPECT_EQ(Find("control_light_status")->GetRawText().str(), "不控制灯光");
   SendMessage(h, request, 1, 1);
   EXPECT_TRUE(window->IsLightControlled());
-  EXPECT_EQ(Find("control_light_status")->GetRawText().str(), "控制灯光");
 }
 
-TEST_F(MainWndTest, LightStatusButtonToggles) {
+TEST_F(MainWndTest, TheLightingButtonNamesWhatAClickWillDo) {
   Start();
+  HWND h = window->GetHWND();
   CControlUI* status = Find("control_light_status");
   ASSERT_NE(status, nullptr);
-  window->GetPaintManager()->SendNotify(status, "click");
-  EXPECT_FALSE(window->IsLightControlled());
-  EXPECT_EQ(status->GetRawText().str(), "控制灯光");
-  window->GetPaintManager()->SendNotify(status, "click");
-  EXPECT_TRUE(window->IsLightControlled());
-  EXPECT_EQ(status->GetRawText().str(), "不控制灯光");
+  const UINT request = RegisteredMessages::LightControlRequestMessage();
+  struct Step {
+    const char* how;
+    std::function<void()> act;
+    bool controlled;
+  };
+  const auto click = [&] { window->GetPaintManager()->SendNotify(status, "click"); };
+  const Step steps[] = {
+      {"click: given up", click, false},
+      {"companion takes it back", [&] { SendMessage(h, request, 1, 1); }, true},
+      {"companion gives it up", [&] { SendMessage(h, request, 1, 0); }, false},
+      {"click: taken", click, true},
+      {"click: given up again", click, false},
+      {"companion gives it up once more", [&] { SendMessage(h, request, 1, 0); }, false},
+      {"click: taken again", click, true},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.how);
+    step.act();
+    EXPECT_EQ(window->IsLightControlled(), step.controlled);
+    // Controlled: a click releases the lighting; released: a click takes it.
+    EXPECT_EQ(status->GetRawText().str(), step.controlled ? "不控制灯光" : "控制灯光");
+  }
 }
 
 TEST_F(MainWndTest, NothingButPowerIsHandledWhileSuspended) {
@@ -389,6 +406,42 @@ TEST_F(MainWndDeviceListTest, HidingTheShownEntrySelectsAnotherOrTheNoDevicePane
   window->HideDeviceEntry(At(0));
   EXPECT_TRUE(Find("No_device_Link")->IsVisible());
   EXPECT_EQ(Shown(), 1);
+}
+
+TEST_F(MainWndDeviceListTest, SelectingADeviceShowsItsPowerIndicator) {
+  Start();
+  auto* layout = static_cast<CContainerUI*>(Find("device_select_layout"));
+  auto* power = static_cast<CTabLayoutUI*>(Find("device_power_switch"));
+  ASSERT_NE(power, nullptr);
+  const int firstEntry = layout->GetCount();
+  const int firstTab = static_cast<CContainerUI*>(Find("device_switch"))->GetCount();
+  // Three device entries as the page host makes them: each with its page and
+  // its power indicator.
+  for (int i = 0; i < 3; ++i) {
+    const std::string xml = "<DeviceOption name=\"device_entry_" + std::to_string(i) +
+                            "\"><Option name=\"device_select\" group=\"devices\" "
+                            "bindtablayoutname=\"device_switch\" bindtabindex=\"" +
+                            std::to_string(firstTab + i) + "\"/></DeviceOption>";
+    CDialogBuilder builder;
+    CControlUI* entry = builder.Create(xml.c_str(), nullptr, nullptr, window->GetPaintManager(), layout);
+    ASSERT_NE(entry, nullptr);
+    static_cast<CContainerUI*>(Find("device_switch"))->Add(new CContainerUI);
+    power->Add(new CControlUI);
+    auto* device = static_cast<CDeviceOptionUI*>(entry->GetInterface("DeviceOption"));
+    ASSERT_NE(device, nullptr);
+    device->SetPowerIndex("device_power_switch", power->GetCount() - 1);
+    entry->SetVisible(true);
+  }
+  const int firstPower = power->GetCount() - 3;
+  for (const int i : {2, 0, 1}) {
+    SCOPED_TRACE(i);
+    window->SelectDevice(firstEntry + i, true);
+    EXPECT_EQ(power->GetCurSel(), firstPower + i);
+  }
+  Click("device_select_next");
+  EXPECT_EQ(power->GetCurSel(), firstPower + 2);
+  Click("device_select_prev");
+  EXPECT_EQ(power->GetCurSel(), firstPower + 1);
 }
 
 TEST_F(MainWndDeviceListTest, WithoutDevicesTheDeviceButtonsDoNothing) {

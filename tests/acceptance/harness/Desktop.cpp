@@ -141,6 +141,15 @@ void Desktop::Click(int x, int y, int button) {
   RunXdotool(arguments);
 }
 
+void Desktop::Drag(int x0, int y0, int x1, int y1, int button) {
+  RunXdotool({"mousemove", "--sync", std::to_string(x0), std::to_string(y0), "mousedown", std::to_string(button)});
+  constexpr int kSteps = 4;
+  for (int i = 1; i <= kSteps; ++i)
+    RunXdotool({"mousemove", "--sync", std::to_string(x0 + (x1 - x0) * i / kSteps),
+                std::to_string(y0 + (y1 - y0) * i / kSteps)});
+  RunXdotool({"mouseup", std::to_string(button)});
+}
+
 void Desktop::Wheel(int x, int y, int notches) {
   if (notches == 0) return;
   int button = notches > 0 ? 4 : 5;
