@@ -11,6 +11,7 @@ using Settings = Journey;
 
 TEST_F(Settings, ChoosingALanguageInTheSettingsWindowSwitchesTheProgram) {
   Start({.environment = {{"LANG", "en_US.UTF-8"}}});
+  const ScreenRect button = OnScreen("setbtn");
   Click("setbtn");
   WaitForControl("Language_combox_info");
   const Image before = Pixels("setwnd_title");
@@ -33,6 +34,12 @@ TEST_F(Settings, ChoosingALanguageInTheSettingsWindowSwitchesTheProgram) {
 
   ASSERT_EQ(Program().Stop(), 0);
   StartProgramAgain();
+  // The window is fitted to the screen once shown: click where it settles.
+  ASSERT_TRUE(Eventually([&] {
+    if (!Control("setbtn")) return false;
+    const ScreenRect now = OnScreen("setbtn");
+    return now.x == button.x && now.y == button.y;
+  }));
   Click("setbtn");
   WaitForControl("setwnd_title");
   EXPECT_TRUE(Eventually([&] { return Control("setwnd_title")->text == "การตั้งค่า"; }));
