@@ -4,6 +4,16 @@
 #include "platform/ui/CRenderEngine.h"
 
 namespace ostrel {
+namespace {
+
+// The lighting preview's packing (red | blue << 8 | green << 16) as the
+// RGB() value the image tint takes.
+DWORD LightColourAsRgb(DWORD packed) {
+  return RGB(static_cast<int>(packed & 0xFF), static_cast<int>((packed >> 16) & 0xFF),
+             static_cast<int>((packed >> 8) & 0xFF));
+}
+
+}  // namespace
 
 void* CDeviceKeyButtonUI::GetInterface(const char* pstrName) {
   if (CDuiString(pstrName).CompareNoCase("DeviceKeyButton") == 0) return this;
@@ -40,7 +50,7 @@ void CDeviceKeyButtonUI::PaintStatusImage(HDC hDC) {
   CButtonUI::PaintStatusImage(hDC);
   if (m_bLightTint && !m_sLightImage.IsEmpty())
     CRenderEngine::DrawImageString(hDC, m_pManager, m_rcItem, m_rcPaint, m_sLightImage, nullptr,
-                                   m_dwLightColor, m_nLightLevel, true);
+                                   LightColourAsRgb(m_dwLightColor), m_nLightLevel, true);
   if (!m_bHideKeySetImage && !m_sKeySetImage.IsEmpty()) DrawImage(hDC, m_sKeySetImage);
   if (m_bSelected && !m_sSelectedImage.IsEmpty()) DrawImage(hDC, m_sSelectedImage);
 }

@@ -25,7 +25,9 @@ class CDeviceKeyButtonUI : public CButtonUI {
   void SetLightImage(const char* pStrImage);
   const CDuiString& GetKeySetImage() const { return m_sKeySetImage; }
   void SetKeySetImage(const char* pStrImage);
-  // The three values of the lighting preview; colour is an RGB() value.
+  // The three values of the lighting preview. The colour comes packed as
+  // the device pages pack an LED entry: red | blue << 8 | green << 16; the
+  // light image shows exactly that red, green and blue.
   void SetLightTint(bool bOn, DWORD dwColor, int nLevel);
   bool IsLightTintOn() const { return m_bLightTint; }
   DWORD GetLightColor() const { return m_dwLightColor; }

@@ -762,7 +762,10 @@ void CPaintManagerUI::Invalidate(const RECT& rcItem) {
     }
   }
   m_dirty.push_back(r);
-  if (m_dirty.size() > 64) {
+  // Painted one by one, many rectangles cost more than their union; painted
+  // as one region (the paint caches), a frame's keys stay apart.
+  const std::size_t most = CRenderEngine::PaintCaches() ? 512 : 64;
+  if (m_dirty.size() > most) {
     RECT all = m_dirty.front();
     for (const RECT& d : m_dirty) UnionRect(&all, all, d);
     m_dirty.assign(1, all);
@@ -776,6 +779,8 @@ void CPaintManagerUI::EnsureFrame() {
   if (m_frame && cairo_image_surface_get_width(m_frame) == s.cx &&
       cairo_image_surface_get_height(m_frame) == s.cy)
     return;
+  if (m_frameContext) cairo_destroy(m_frameContext);
+  m_frameContext = nullptr;
   if (m_frame) cairo_surface_destroy(m_frame);
   m_frame = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, s.cx, s.cy);
   m_dirty.assign(1, RECT{0, 0, s.cx, s.cy});
@@ -804,10 +809,13 @@ void CPaintManagerUI::Paint() {
     }
   }
   if (m_dirty.empty()) return;
+  if (CRenderEngine::PaintCaches()) {
+    PaintDamage(client);
+    return;
+  }
   std::vector<RECT> dirty;
   dirty.swap(m_dirty);
   cairo_t* cr = cairo_create(m_frame);
-  SIZE round = GetRoundCorner();
   RECT presented{};
   for (const RECT& d : dirty) {
     RECT r;
@@ -815,31 +823,7 @@ void CPaintManagerUI::Paint() {
     cairo_save(cr);
     cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
     cairo_clip(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-    cairo_paint(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    if (round.cx > 0 && round.cy > 0) {
-      // The window's corners stay transparent.
-      double rx = round.cx / 2.0;
-      double ry = round.cy / 2.0;
-      double w = client.right;
-      double h = client.bottom;
-      cairo_new_path(cr);
-      const double corners[4][4] = {{w - rx, ry, -kHalfPi, 0},
-                                    {w - rx, h - ry, 0, kHalfPi},
-                                    {rx, h - ry, kHalfPi, 2 * kHalfPi},
-                                    {rx, ry, 2 * kHalfPi, 3 * kHalfPi}};
-      for (const auto& c : corners) {
-        cairo_save(cr);
-        cairo_translate(cr, c[0], c[1]);
-        cairo_scale(cr, rx, ry);
-        cairo_arc(cr, 0, 0, 1, c[2], c[3]);
-        cairo_restore(cr);
-      }
-      cairo_close_path(cr);
-      cairo_clip(cr);
-    }
-    m_pRoot->Paint(cr, r, nullptr);
+    PaintArea(cr, r, client);
     cairo_restore(cr);
     UnionRect(&presented, presented, r);
   }
@@ -847,6 +831,59 @@ void CPaintManagerUI::Paint() {
   cairo_surface_flush(m_frame);
   if (m_hWndPaint && !IsRectEmpty(presented))
     CMessageLoop::Instance().Backend()->Present(m_hWndPaint, m_frame, presented);
+}
+
+void CPaintManagerUI::PaintDamage(const RECT& client) {
+  // Each changed rectangle of this frame is painted on its own (a frame's
+  // keys stay apart instead of growing into their union), and only they
+  // are copied to the window, in one update.
+  m_painting.swap(m_dirty);
+  m_dirty.clear();
+  m_presenting.clear();
+  if (!m_frameContext) m_frameContext = cairo_create(m_frame);
+  cairo_t* cr = m_frameContext;
+  for (const RECT& d : m_painting) {
+    RECT r;
+    if (!IntersectRect(&r, d, client)) continue;
+    cairo_save(cr);
+    cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+    cairo_clip(cr);
+    PaintArea(cr, r, client);
+    cairo_restore(cr);
+    m_presenting.push_back(r);
+  }
+  cairo_surface_flush(m_frame);
+  if (m_hWndPaint && !m_presenting.empty())
+    CMessageLoop::Instance().Backend()->PresentRects(m_hWndPaint, m_frame, m_presenting);
+}
+
+void CPaintManagerUI::PaintArea(cairo_t* cr, const RECT& area, const RECT& client) {
+  cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+  cairo_paint(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  SIZE round = GetRoundCorner();
+  if (round.cx > 0 && round.cy > 0) {
+    // The window's corners stay transparent.
+    double rx = round.cx / 2.0;
+    double ry = round.cy / 2.0;
+    double w = client.right;
+    double h = client.bottom;
+    cairo_new_path(cr);
+    const double corners[4][4] = {{w - rx, ry, -kHalfPi, 0},
+                                  {w - rx, h - ry, 0, kHalfPi},
+                                  {rx, h - ry, kHalfPi, 2 * kHalfPi},
+                                  {rx, ry, 2 * kHalfPi, 3 * kHalfPi}};
+    for (const auto& c : corners) {
+      cairo_save(cr);
+      cairo_translate(cr, c[0], c[1]);
+      cairo_scale(cr, rx, ry);
+      cairo_arc(cr, 0, 0, 1, c[2], c[3]);
+      cairo_restore(cr);
+    }
+    cairo_close_path(cr);
+    cairo_clip(cr);
+  }
+  m_pRoot->Paint(cr, area, nullptr);
 }
 
 _cairo_surface* CPaintManagerUI::RenderToImage() {

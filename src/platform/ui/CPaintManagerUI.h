@@ -216,6 +216,10 @@ class CPaintManagerUI {
   void UpdateHover(CControlUI* pNewHover, POINT pt, WPARAM wParam);
   void ShowToolTipFor(CControlUI* pControl);
   void EnsureFrame();
+  // Paints this frame's changed rectangles in one pass and presents them.
+  void PaintDamage(const RECT& client);
+  // Clears `area` (clipped by the caller) and paints the tree over it.
+  void PaintArea(HDC cr, const RECT& area, const RECT& client);
   void ProcessAsyncNotify();
   WORD KeyState(WPARAM mouseKeys = 0) const;
 
@@ -264,7 +268,10 @@ class CPaintManagerUI {
   std::map<CDuiString, CDuiString> m_styles;
   std::map<CDuiString, CDuiString> m_customAttrs;
   std::vector<RECT> m_dirty;
+  std::vector<RECT> m_painting;    // the rectangles of the paint under way
+  std::vector<RECT> m_presenting;  // of them, those inside the window
   _cairo_surface* m_frame = nullptr;
+  HDC m_frameContext = nullptr;  // drawing on m_frame, kept between paints
 
   static void* s_hInstance;
   static CDuiString s_resourcePath;

@@ -77,6 +77,15 @@ class CRenderEngine {
   static bool SavePng(_cairo_surface* surface, const char* pstrPath);
   // Drops cached text layouts (fonts changed).
   static void ClearTextCache();
+
+  // The paint caches: images scaled once per size and then copied 1:1, and
+  // the other kept drawing parts. On unless OSTREL_PAINT_CACHES=0 is in
+  // the environment; the previous way of drawing stays for comparison (the
+  // pictures are the same either way).
+  static void SetPaintCaches(bool on);
+  static bool PaintCaches();
+  // Drops the scaled image copies (an image was freed, the DPI changed).
+  static void ClearImageCache();
 };
 
 }  // namespace ostrel
