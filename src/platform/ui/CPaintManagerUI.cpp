@@ -467,6 +467,8 @@ void CPaintManagerUI::ReapObjects(CControlUI* pControl) {
   m_asyncNotify.erase(std::remove_if(m_asyncNotify.begin(), m_asyncNotify.end(),
                                      [&](const TNotifyUI& n) { return n.pSender == pControl; }),
                       m_asyncNotify.end());
+  m_ownDamage.erase(std::remove(m_ownDamage.begin(), m_ownDamage.end(), pControl), m_ownDamage.end());
+  m_ownPainting.erase(std::remove(m_ownPainting.begin(), m_ownPainting.end(), pControl), m_ownPainting.end());
   if (pControl == m_pRoot) m_pRoot = nullptr;
 }
 
@@ -742,6 +744,7 @@ bool CPaintManagerUI::RemoveMessageFilter(IMessageFilterUI* pFilter) {
 
 void CPaintManagerUI::Invalidate() {
   SIZE s = GetClientSize();
+  m_ownDamage.clear();
   m_dirty.clear();
   m_dirty.push_back(RECT{0, 0, s.cx, s.cy});
   if (m_hWndPaint) CMessageLoop::Instance().InvalidateWindow(m_hWndPaint);
@@ -752,6 +755,15 @@ void CPaintManagerUI::Invalidate(const RECT& rcItem) {
   SIZE s = GetClientSize();
   RECT r;
   if (!IntersectRect(&r, rcItem, RECT{0, 0, s.cx, s.cy})) return;
+  // A control that meant to repaint itself alone is painted with the tree
+  // once anything else changes over it.
+  if (!m_ownDamage.empty())
+    m_ownDamage.erase(std::remove_if(m_ownDamage.begin(), m_ownDamage.end(),
+                                     [&](CControlUI* c) {
+                                       RECT i;
+                                       return IntersectRect(&i, c->GetPos(), r) != 0;
+                                     }),
+                      m_ownDamage.end());
   // Merge with a rectangle it touches; keep the list short.
   for (RECT& d : m_dirty) {
     RECT i;
@@ -773,6 +785,31 @@ void CPaintManagerUI::Invalidate(const RECT& rcItem) {
   if (m_hWndPaint) CMessageLoop::Instance().InvalidateWindow(m_hWndPaint);
 }
 
+void CPaintManagerUI::InvalidateOwn(CControlUI* pControl) {
+  if (!pControl || !pControl->IsVisible()) return;
+  const RECT rc = pControl->GetPos();
+  RECT shown = rc;
+  for (CControlUI* p = pControl->GetParent(); p; p = p->GetParent())
+    if (!IntersectRect(&shown, shown, p->GetPos())) return;
+  SIZE s = GetClientSize();
+  RECT inside;
+  bool alone = CRenderEngine::PaintCaches() && EqualRect(shown, rc) &&
+               IntersectRect(&inside, rc, RECT{0, 0, s.cx, s.cy}) && EqualRect(inside, rc);
+  // Whatever is marked over it already needs the tree painted there.
+  for (const RECT& d : m_dirty) {
+    RECT i;
+    if (alone && IntersectRect(&i, d, rc)) alone = false;
+  }
+  Invalidate(shown);
+  if (alone && std::find(m_ownDamage.begin(), m_ownDamage.end(), pControl) == m_ownDamage.end())
+    m_ownDamage.push_back(pControl);
+}
+
+bool CPaintManagerUI::IsPaintingWhole(const RECT& rc) const {
+  RECT i;
+  return IntersectRect(&i, rc, m_paintingRect) && EqualRect(i, rc);
+}
+
 void CPaintManagerUI::EnsureFrame() {
   SIZE s = GetClientSize();
   if (s.cx <= 0 || s.cy <= 0) return;
@@ -783,6 +820,7 @@ void CPaintManagerUI::EnsureFrame() {
   m_frameContext = nullptr;
   if (m_frame) cairo_surface_destroy(m_frame);
   m_frame = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, s.cx, s.cy);
+  m_ownDamage.clear();
   m_dirty.assign(1, RECT{0, 0, s.cx, s.cy});
 }
 
@@ -815,16 +853,19 @@ void CPaintManagerUI::Paint() {
   }
   std::vector<RECT> dirty;
   dirty.swap(m_dirty);
+  m_ownDamage.clear();
   cairo_t* cr = cairo_create(m_frame);
   RECT presented{};
   for (const RECT& d : dirty) {
     RECT r;
     if (!IntersectRect(&r, d, client)) continue;
+    m_paintingRect = r;
     cairo_save(cr);
     cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
     cairo_clip(cr);
     PaintArea(cr, r, client);
     cairo_restore(cr);
+    m_paintingRect = RECT{};
     UnionRect(&presented, presented, r);
   }
   cairo_destroy(cr);
@@ -839,19 +880,28 @@ void CPaintManagerUI::PaintDamage(const RECT& client) {
   // are copied to the window, in one update.
   m_painting.swap(m_dirty);
   m_dirty.clear();
+  m_ownPainting.swap(m_ownDamage);
+  m_ownDamage.clear();
   m_presenting.clear();
   if (!m_frameContext) m_frameContext = cairo_create(m_frame);
   cairo_t* cr = m_frameContext;
   for (const RECT& d : m_painting) {
     RECT r;
     if (!IntersectRect(&r, d, client)) continue;
+    m_presenting.push_back(r);
+    // A control that changed alone repaints itself over what it kept.
+    auto own = std::find_if(m_ownPainting.begin(), m_ownPainting.end(),
+                            [&](CControlUI* c) { return EqualRect(c->GetPos(), r); });
+    if (own != m_ownPainting.end() && (*own)->IsVisible() && (*own)->PaintOwnDamage(cr)) continue;
+    m_paintingRect = r;
     cairo_save(cr);
     cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
     cairo_clip(cr);
     PaintArea(cr, r, client);
     cairo_restore(cr);
-    m_presenting.push_back(r);
+    m_paintingRect = RECT{};
   }
+  m_ownPainting.clear();
   cairo_surface_flush(m_frame);
   if (m_hWndPaint && !m_presenting.empty())
     CMessageLoop::Instance().Backend()->PresentRects(m_hWndPaint, m_frame, m_presenting);
@@ -889,6 +939,7 @@ void CPaintManagerUI::PaintArea(cairo_t* cr, const RECT& area, const RECT& clien
 _cairo_surface* CPaintManagerUI::RenderToImage() {
   EnsureFrame();
   SIZE s = GetClientSize();
+  m_ownDamage.clear();
   m_dirty.assign(1, RECT{0, 0, s.cx, s.cy});
   Paint();
   return m_frame;

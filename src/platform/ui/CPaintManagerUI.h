@@ -184,6 +184,15 @@ class CPaintManagerUI {
   void Invalidate();
   void Invalidate(const RECT& rcItem);
   const std::vector<RECT>& GetDirtyRects() const { return m_dirty; }
+  // For a control whose only change it can paint over the pixels it kept
+  // from its last paint (a key's light colour): its rectangle is marked
+  // like Invalidate, and unless anything else marks a part of it before the
+  // paint, the paint asks the control to repaint itself alone
+  // (CControlUI::PaintOwnDamage) instead of painting the tree there.
+  void InvalidateOwn(CControlUI* pControl);
+  // True while a paint is painting the whole of `rc` (every control over it
+  // is painted in this pass).
+  bool IsPaintingWhole(const RECT& rc) const;
   // Lays out and paints what is dirty into the frame, then presents it.
   void Paint();
 
@@ -270,6 +279,9 @@ class CPaintManagerUI {
   std::vector<RECT> m_dirty;
   std::vector<RECT> m_painting;    // the rectangles of the paint under way
   std::vector<RECT> m_presenting;  // of them, those inside the window
+  std::vector<CControlUI*> m_ownDamage;  // see InvalidateOwn
+  std::vector<CControlUI*> m_ownPainting;
+  RECT m_paintingRect{};  // the area PaintArea paints now
   _cairo_surface* m_frame = nullptr;
   HDC m_frameContext = nullptr;  // drawing on m_frame, kept between paints
 

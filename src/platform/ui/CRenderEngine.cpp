@@ -4,6 +4,7 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -40,16 +41,18 @@ class TextLayoutCache {
   }
   PangoLayout* Layout(const char* text, PangoFontDescription* font, bool underline, int width, UINT style) {
     if (SyncPrivateFonts()) DropContext();
-    std::string key;
-    key.reserve(64);
+    // The key is built in a buffer kept between calls: a label repainted
+    // with a text it had before allocates nothing.
+    std::string& key = key_;
+    key.clear();
     key.append(text);
     key.push_back('\x1f');
-    key.append(std::to_string(reinterpret_cast<std::uintptr_t>(font)));
+    AppendNumber(key, reinterpret_cast<std::uintptr_t>(font));
     key.push_back(':');
-    key.append(std::to_string(width));
+    AppendNumber(key, static_cast<std::int64_t>(width));
     key.push_back(':');
-    key.append(
-        std::to_string(style & (DT_WORDBREAK | DT_SINGLELINE | DT_END_ELLIPSIS | DT_CENTER | DT_RIGHT)));
+    AppendNumber(key, static_cast<std::int64_t>(
+                          style & (DT_WORDBREAK | DT_SINGLELINE | DT_END_ELLIPSIS | DT_CENTER | DT_RIGHT)));
     key.push_back(underline ? 'u' : '-');
     auto it = map_.find(key);
     if (it != map_.end()) {
@@ -103,6 +106,13 @@ class TextLayoutCache {
 
  private:
   static constexpr std::size_t kCapacity = 2048;
+  template <class T>
+  static void AppendNumber(std::string& out, T value) {
+    char buf[24];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    out.append(buf, ec == std::errc() ? end : buf);
+  }
+  std::string key_;
   struct Entry {
     PangoLayout* layout;
     std::list<std::string>::iterator pos;
@@ -236,7 +246,8 @@ class ScaledPieceCache {
 
 // One piece of an image: source rectangle of the surface into a destination.
 void DrawPiece(cairo_t* cr, cairo_surface_t* surface, const RECT& wantedSrc, const RECT& wantedDst,
-               const RECT& paint, double alpha, bool xtiled, bool ytiled, const DWORD* tint, double tintAlpha) {
+               const RECT& paint, double alpha, bool xtiled, bool ytiled, const DWORD* tint, double tintAlpha,
+               bool drawImage = true) {
   // A source reaching outside the picture (a layout's "source" attribute) is
   // cut to the picture, and the destination shrinks in proportion: pixman
   // must never sample outside the surface.
@@ -283,11 +294,13 @@ void DrawPiece(cairo_t* cr, cairo_surface_t* surface, const RECT& wantedSrc, con
     cairo_save(cr);
     cairo_rectangle(cr, visible.left, visible.top, visible.right - visible.left, visible.bottom - visible.top);
     cairo_clip(cr);
-    cairo_set_source(cr, pattern);
-    if (alpha >= 1.0) {
-      cairo_paint(cr);
-    } else {
-      cairo_paint_with_alpha(cr, alpha);
+    if (drawImage) {
+      cairo_set_source(cr, pattern);
+      if (alpha >= 1.0) {
+        cairo_paint(cr);
+      } else {
+        cairo_paint_with_alpha(cr, alpha);
+      }
     }
     if (tint) {
       DWORD c = *tint;  // RGB(): red in the low byte
@@ -327,10 +340,12 @@ void DrawPiece(cairo_t* cr, cairo_surface_t* surface, const RECT& wantedSrc, con
     cairo_clip(cr);
   }
   cairo_set_source(cr, pattern);
-  if (alpha >= 1.0) {
-    cairo_paint(cr);
-  } else {
-    cairo_paint_with_alpha(cr, alpha);
+  if (drawImage) {
+    if (alpha >= 1.0) {
+      cairo_paint(cr);
+    } else {
+      cairo_paint_with_alpha(cr, alpha);
+    }
   }
   if (tint) {
     DWORD c = *tint;  // RGB(): red in the low byte
@@ -547,6 +562,40 @@ bool CRenderEngine::DrawImageInfo(HDC hDC, CPaintManagerUI* pManager, const RECT
   double tintAlpha = std::clamp(nTintLevel, 0, 255) / 255.0;
   DrawPiece(hDC, image->surface, src, dest, rcPaint, alpha, info.bTiledX, info.bTiledY, &dwTintColor,
             tintAlpha);
+  return true;
+}
+
+bool CRenderEngine::DrawTintPart(HDC hDC, CPaintManagerUI* pManager, const RECT& rcItem, const RECT& rcPaint,
+                                 const char* pStrImage, DWORD dwTintColor, int nTintLevel, TintPart part) {
+  if (!hDC || !pStrImage || !*pStrImage) return false;
+  const TDrawInfo& info = CPaintManagerUI::GetDrawInfo(pStrImage, nullptr);
+  if (info.sImageName.IsEmpty()) return false;
+  const TImageInfo* image =
+      CPaintManagerUI::GetImageEx(info.sImageName, info.sResType, info.dwMask, info.bHSL);
+  if (!image) return false;
+  const CDPI* dpi = pManager ? pManager->GetDPIObj() : nullptr;
+  RECT dest = rcItem;
+  if (info.bDest) {
+    RECT d = dpi ? dpi->Scale(info.rcDest) : info.rcDest;
+    dest = RECT{rcItem.left + d.left, rcItem.top + d.top, rcItem.left + d.right, rcItem.top + d.bottom};
+    if (dest.right > rcItem.right) dest.right = rcItem.right;
+    if (dest.bottom > rcItem.bottom) dest.bottom = rcItem.bottom;
+  }
+  if (IsRectEmpty(dest)) return false;
+  RECT test;
+  if (!IntersectRect(&test, dest, rcPaint)) return true;
+  RECT src = info.bSource ? info.rcSource : RECT{0, 0, image->nX, image->nY};
+  if (src.right > image->nX) src.right = image->nX;
+  if (src.bottom > image->nY) src.bottom = image->nY;
+  // As DrawImageInfo draws a tinted image, one half at a time.
+  double alpha = info.uFade / 255.0;
+  double tintAlpha = std::clamp(nTintLevel, 0, 255) / 255.0;
+  if (part == TintPart::kImage) {
+    DrawPiece(hDC, image->surface, src, dest, rcPaint, alpha, info.bTiledX, info.bTiledY, nullptr, 0);
+  } else {
+    DrawPiece(hDC, image->surface, src, dest, rcPaint, alpha, info.bTiledX, info.bTiledY, &dwTintColor,
+              tintAlpha, false);
+  }
   return true;
 }
 
