@@ -14,6 +14,8 @@ class DeviceInfo {
   DeviceInfo() = default;
   explicit DeviceInfo(const std::array<std::uint8_t, kDeviceInfoSize>& bytes) : bytes_(bytes) {}
 
+  // The firmware's version (bytes 1-2, high byte first).
+  int FirmwareVersion() const { return (bytes_[1] << 8) | bytes_[2]; }
   // Number of key slots; the key map is key count x 3 bytes.
   int KeyCount() const { return bytes_[5]; }
   // Size of the macro area in bytes (the record counts units of 128).

@@ -70,12 +70,18 @@ void DeviceScanner::ScanOnce() {
 }
 
 void DeviceScanner::ClaimPresentInterfaces(const std::vector<std::string>& paths) {
+  std::set<std::string> denied;
   for (const std::string& path : paths) {
     const DevicePathIds ids = DeviceCatalogue::ParsePath(path);
     if (!DeviceCatalogue::HasRowFor(ids) || !slots_.HasFreeSlotFor(ids)) continue;
     HidLink link;
-    // Attributes or capabilities that cannot be read: skipped, tried again next cycle.
-    if (!link.Open(path, true, false, true, false)) continue;
+    // Attributes or capabilities that cannot be read: skipped, tried again
+    // next cycle. A node this user may not open is a supported device
+    // without its device rule: the window says so.
+    if (!link.Open(path, true, false, true, false)) {
+      if (link.OpenWasDenied()) denied.insert(path);
+      continue;
+    }
     const HIDD_ATTRIBUTES& attributes = link.Attributes();
     const HIDP_CAPS& caps = link.Caps();
     if (DeviceCatalogue::FindRow(attributes.VendorID, attributes.ProductID, ids.interfaceNumber,
@@ -85,6 +91,11 @@ void DeviceScanner::ClaimPresentInterfaces(const std::vector<std::string>& paths
       if (slot && arrived_) arrived_(*slot);
     }
     link.Close();
+  }
+  if (denied != denied_) {
+    denied_ = std::move(denied);
+    DebugPrintf("devices: %zu supported interfaces may not be opened (no device rule)", denied_.size());
+    if (accessDenied_) accessDenied_(denied_.size());
   }
 }
 

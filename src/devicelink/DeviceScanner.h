@@ -8,12 +8,15 @@
 //
 // It reports through three callbacks run on its own thread: the host sends
 // the window messages (3090 arrived, 3091 removed, both sent so the thread
-// waits for their handling) and posts the first-scan message.
+// waits for their handling) and posts the first-scan message. A fourth
+// callback hears how many supported interfaces are present but may not be
+// opened by this user (no device rule), each time that number changes.
 
 #include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,6 +42,8 @@ class DeviceScanner {
   DeviceScanner& operator=(const DeviceScanner&) = delete;
 
   void SetCallbacks(SlotCallback arrived, SlotCallback removed, FirstScanCallback firstScanDone);
+  using AccessDeniedCallback = std::function<void(std::size_t deniedInterfaces)>;
+  void SetAccessDeniedCallback(AccessDeniedCallback accessDenied) { accessDenied_ = std::move(accessDenied); }
   // Tests put failures in; the default lists the HID interfaces (HidLink).
   void SetEnumerateFunction(EnumerateFunction enumerate);
 
@@ -61,6 +66,10 @@ class DeviceScanner {
   SlotCallback arrived_;
   SlotCallback removed_;
   FirstScanCallback firstScanDone_;
+  AccessDeniedCallback accessDenied_;
+  // Supported interfaces whose node refused to open for want of permission
+  // in the last complete pass.
+  std::set<std::string> denied_;
   EnumerateFunction enumerate_;
   bool firstPassDone_ = false;
   std::atomic<std::size_t> cycles_{0};

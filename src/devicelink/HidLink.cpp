@@ -69,7 +69,7 @@ bool HidLink::Open(const std::string& path, bool read, bool write, bool overlapp
   Close();
   path_ = path;
   std::string error;
-  std::unique_ptr<HidDevice> device = HidPlatform().Open(path, read, write, &error);
+  std::unique_ptr<HidDevice> device = HidPlatform().Open(path, read, write, &error, &openError_);
   if (!device) {
     if (FirstFailure(path, error)) DebugPrintf("HID: cannot open %s: %s", path.c_str(), error.c_str());
     return false;

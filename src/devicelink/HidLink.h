@@ -9,6 +9,7 @@
 
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -37,6 +38,9 @@ class HidLink {
   void FreePaths();
 
   bool Open(const std::string& path, bool read, bool write, bool overlapped, bool exclusive);
+  // The last Open failed because the node may not be opened by this user
+  // (EACCES, EPERM): the device rule is missing.
+  bool OpenWasDenied() const { return openError_ == EACCES || openError_ == EPERM; }
   void Close();  // safe when not open; releases a Read/Write blocked on another thread
   bool IsOpen() const;
 
@@ -96,6 +100,7 @@ class HidLink {
   bool read_ = false, write_ = false, overlapped_ = false, exclusive_ = false;
   std::unique_ptr<HidDevice> device_;
   std::string path_;
+  int openError_ = 0;  // errno of the last failed Open
   HIDP_CAPS caps_;
   HIDD_ATTRIBUTES attributes_;
   std::array<PerKind, kHidReportKinds> perKind_;

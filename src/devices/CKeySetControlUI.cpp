@@ -454,14 +454,19 @@ void CKeySetControlUI::OnKeyFieldKey(const TEventUI& event) {
 void CKeySetControlUI::StartKeyCapture() {
   HWND window = m_pManager ? m_pManager->GetPaintWindow() : nullptr;
   if (!window) return;
-  if (!model_.StartCapture([window] { CMessageLoop::Instance().Post(window, kCapturedKeyMessage, 0, 0); }))
+  // Every device page has its key panel in the one main window: the
+  // message names the panel whose capture has keys waiting.
+  const LPARAM self = reinterpret_cast<LPARAM>(this);
+  if (!model_.StartCapture(
+          [window, self] { CMessageLoop::Instance().Post(window, kCapturedKeyMessage, 0, self); }))
     DebugPrintf("KeySetControl: no X key capture, the key field takes the window's keys");
 }
 
 void CKeySetControlUI::StopKeyCapture() { model_.StopCapture(); }
 
-LRESULT CKeySetControlUI::MessageHandler(UINT uMsg, WPARAM, LPARAM, bool& bHandled) {
-  if (uMsg != kCapturedKeyMessage) return 0;
+LRESULT CKeySetControlUI::MessageHandler(UINT uMsg, WPARAM, LPARAM lParam, bool& bHandled) {
+  // Another panel's keys are left to that panel (only compared, never used).
+  if (uMsg != kCapturedKeyMessage || lParam != reinterpret_cast<LPARAM>(this)) return 0;
   bHandled = true;
   KeyCaptureResult capture;
   KeyPanelStoreOutcome outcome;

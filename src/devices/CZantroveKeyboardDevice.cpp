@@ -12,11 +12,14 @@
 #include "devices/KeyTableWriter.h"
 #include "devices/KeyTextRefresh.h"
 #include "devices/KeyboardProfileRecord.h"
+#include "devices/LearnedKeySlots.h"
+#include "lighting/LightNameList.h"
 #include "platform/os/DebugLog.h"
 #include "platform/ui/CControlFactory.h"
 #include "platform/ui/COptionUI.h"
 #include "platform/ui/CResourceManager.h"
 #include "platform/ui/CSliderUI.h"
+#include "platform/ui/NumberInText.h"
 #include "platform/ui/UIEvents.h"
 #include "profiles/CDeviceProfileUI.h"
 #include "profiles/DataFolders.h"
@@ -161,6 +164,10 @@ void CZantroveKeyboardDevice::SetUpProfilePanel() {
   SetProfileId(m_pDeviceProfilePanel->CurrentUuid().c_str());
 }
 
+std::string CZantroveKeyboardDevice::KeySlotsPath() const {
+  return LearnedKeySlots::PathFor(DeviceFolder(), m_operations->Info().FirmwareVersion());
+}
+
 std::string CZantroveKeyboardDevice::DeviceFolder() const {
   std::string folder = m_dataFolder.IsEmpty() ? DataFolders::AppDataFolder() : m_dataFolder.str();
   if (!folder.empty() && folder.back() != '/') folder += '/';
@@ -236,6 +243,10 @@ int CZantroveKeyboardDevice::ApplyProfileLighting() {
   m_lightSettings[1] = m_profile.ReadLogoLightSetting();
   m_lightSettings[2] = m_profile.ReadStLightSetting();
   ApplyLightSettings();
+  // The profile's lists: the steps of its custom effect and its per-LED modes.
+  m_profile.LoadLightConfiguration();
+  SetCustomLightSteps(m_profile.ReadLightEffects());
+  SetPerLedList(m_profile.ReadLightList());
   return 1;
 }
 
@@ -270,7 +281,7 @@ void CZantroveKeyboardDevice::ReadDevice() {
     std::copy_n(keyMap.begin(), std::min(keyMap.size(), m_keyMap.size()), m_keyMap.begin());
     std::copy_n(attributes.begin(), std::min(attributes.size(), m_keyAttributes.size()),
                 m_keyAttributes.begin());
-    m_slots.FindSlots(keyMap, KeyboardFactoryKeyTable);
+    LearnedKeySlots::Resolve(m_slots, keyMap, KeyboardFactoryKeyTable, KeySlotsPath());
   } else {
     m_slots.Clear();
   }
@@ -334,7 +345,12 @@ int CZantroveKeyboardDevice::WriteProfileRecord(int profile) {
 
 int CZantroveKeyboardDevice::WriteKeyTable(int /*profile*/, const std::vector<KeyEntry>& keys) {
   if (!CommandChannel().IsConnected()) return 0;
-  return KeyTableWriter::WriteKeyTable(Operations(), keys, m_slots);
+  const int result = KeyTableWriter::WriteKeyTable(Operations(), keys, m_slots);
+  if (result != kResultOk) return result;
+  std::vector<KeyAction> written;
+  for (const KeyEntry& key : keys) written.push_back(key.current);
+  LearnedKeySlots::LearnAfterFactoryWrite(m_slots, written, KeyboardFactoryKeyTable, KeySlotsPath());
+  return result;
 }
 
 int CZantroveKeyboardDevice::DownloadKeys(int profile) {
@@ -347,9 +363,26 @@ int CZantroveKeyboardDevice::DownloadKeys(int profile) {
 std::vector<std::string> CZantroveKeyboardDevice::MacroNames() const { return MacroNameList(); }
 
 void CZantroveKeyboardDevice::ReloadNameLists() {
+  ProvideUserLightNames();
   // The base reads the macro list and the lighting panel's names.
   CZantroveUSBDevice::ReloadNameLists();
   if (m_pKeySetPanel) m_pKeySetPanel->setMacroNames(MacroNames());
+}
+
+void CZantroveKeyboardDevice::ProvideUserLightNames() {
+  // The colour groups of effect 20 are the names of the user's light
+  // configuration; without one the group combo would be empty and no key
+  // colour could be kept. A first start gets the shipped configuration.
+  if (m_modelName.IsEmpty()) return;
+  const std::string path = DeviceDataFolder() + m_lightPrefix.str() + ".config";
+  std::error_code error;
+  if (std::filesystem::exists(path, error)) return;
+  const Json::Value shipped =
+      JsonFileUtil::ReadJson(DataFolders::DefaultDataFolder() + LightNameList::kUserFileName);
+  if (shipped.isNull()) return;
+  std::filesystem::create_directories(DeviceDataFolder(), error);
+  if (!JsonFileUtil::WriteJson(path, shipped))
+    DebugPrintf("keyboard: the light configuration %s could not be written", path.c_str());
 }
 
 void CZantroveKeyboardDevice::RefreshControls() {
@@ -505,13 +538,7 @@ void CZantroveKeyboardDevice::SaveKeysToDevice() {
   const KeySaveOutcome outcome = KeySaveToDevice::Run(steps);
   if (outcome.messageKey == KeySaveToDevice::kTooLargeMessage) {
     // The translation names where the number goes; it is never a format.
-    std::string text = Translate(outcome.messageKey);
-    const std::size_t at = text.find("%d");
-    const std::string number = std::to_string(outcome.messageArgument);
-    if (at == std::string::npos)
-      text += number;
-    else
-      text.replace(at, 2, number);
+    const std::string text = NumberInText(Translate(outcome.messageKey), outcome.messageArgument);
     ShowMessage(text, false);
   } else if (!outcome.messageKey.empty()) {
     ShowMessage(std::string(outcome.messageKey), true);

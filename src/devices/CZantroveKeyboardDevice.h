@@ -140,6 +140,11 @@ class CZantroveKeyboardDevice : public CZantroveUSBDevice {
   CDeviceProfileUI* ProfilePanel() const { return m_pDeviceProfilePanel; }
   // The folder of the keyboard's profiles: data folder + model name + "/".
   std::string DeviceFolder() const;
+  // Writes the shipped "tavix_light.config" into the device's data folder
+  // when the user has none.
+  void ProvideUserLightNames();
+  // Where the firmware's learnt key slot order is kept.
+  std::string KeySlotsPath() const;
   std::string DefaultProfilePath() const;
   // Messages for the user (a language key, or finished text with
   // `isResource` false). Without a handler the page's profile panel's host

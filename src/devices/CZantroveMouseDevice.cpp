@@ -9,16 +9,19 @@
 #include "devices/KeyAssignmentEditor.h"
 #include "devices/KeySaveToDevice.h"
 #include "devices/KeyTableWriter.h"
+#include "devices/LearnedKeySlots.h"
 #include "lighting/CLightControlUI.h"
 #include "platform/os/DebugLog.h"
 #include "platform/ui/CCheckBoxUI.h"
 #include "platform/ui/CControlFactory.h"
 #include "platform/ui/CEditUI.h"
+#include "platform/ui/CListUI.h"
 #include "platform/ui/COptionUI.h"
 #include "platform/ui/CResourceManager.h"
 #include "platform/ui/CSliderUI.h"
 #include "platform/ui/CTabLayoutUI.h"
 #include "platform/ui/INotifyUI.h"
+#include "platform/ui/NumberInText.h"
 #include "platform/ui/WindowApi.h"
 #include "profiles/CDeviceProfileUI.h"
 #include "profiles/DataFolders.h"
@@ -187,6 +190,10 @@ std::string CZantroveMouseDevice::DeviceFolder() const {
   return DataFolders::DeviceAppDataFolder(m_modelName.str());
 }
 
+std::string CZantroveMouseDevice::KeySlotsPath() const {
+  return LearnedKeySlots::PathFor(DeviceFolder(), m_deviceInfo.FirmwareVersion());
+}
+
 void CZantroveMouseDevice::SetUpProfilePanel() {
   if (!m_pDeviceProfilePanel || m_modelName.IsEmpty()) return;
   m_pDeviceProfilePanel->SetDeviceType(m_deviceType);
@@ -201,6 +208,10 @@ int CZantroveMouseDevice::ApplyProfileLighting() {
   // The mouse has one lighting zone; its preview restarts from the record.
   m_lightSettings[0] = m_profile.ReadLightSetting();
   ApplyLightSettings();
+  // The profile's lists: the steps of its custom effect and its per-LED modes.
+  m_profile.LoadLightConfiguration();
+  SetCustomLightSteps(m_profile.ReadLightEffects());
+  SetPerLedList(m_profile.ReadLightList());
   return 1;
 }
 
@@ -208,7 +219,7 @@ void CZantroveMouseDevice::ReadDevice() {
   const int result = m_operations->ReadDevice();
   if (result == kResultOk) {
     m_deviceInfo = m_operations->Info();
-    m_keyPanel.Slots().FindSlots(m_operations->KeyMap(), MouseFactoryKeyTable);
+    LearnedKeySlots::Resolve(m_keyPanel.Slots(), m_operations->KeyMap(), MouseFactoryKeyTable, KeySlotsPath());
     m_limits.step = m_deviceInfo.DpiStep();
     m_limits.highestSteps = m_deviceInfo.HighestDpiSteps();
     m_limits.lowestDpi = m_deviceInfo.LowestDpi();
@@ -230,7 +241,6 @@ void CZantroveMouseDevice::ReadDevice() {
   }
   StartLightingThreads();
   LoadActiveProfile();
-  RefreshControls();
 }
 
 void CZantroveMouseDevice::ReadCurrentProfile() {
@@ -265,6 +275,13 @@ void CZantroveMouseDevice::ReadCurrentProfile() {
 int CZantroveMouseDevice::LoadActiveProfile() {
   SetProfilePaths();
   m_profile.LoadProfile(m_profile.GetProfilePath());
+  TakeProfile();
+  // Every control shows the profile now active, whichever way it came.
+  RefreshControls();
+  return 1;
+}
+
+void CZantroveMouseDevice::TakeProfile() {
   m_keyPanel.SetKeys(m_profile.ReadKeyList());
   m_stages = m_profile.ReadDpiStages();
   m_activeStage = m_profile.GetActiveStage();
@@ -272,7 +289,6 @@ int CZantroveMouseDevice::LoadActiveProfile() {
   m_profile.ReadCorrectInfo();
   m_profileLoaded = true;
   ApplyProfileLighting();
-  return 1;
 }
 
 void CZantroveMouseDevice::LoadDefaultProfile() {
@@ -283,13 +299,7 @@ void CZantroveMouseDevice::LoadDefaultProfile() {
     LoadActiveProfile();
     return;
   }
-  m_keyPanel.SetKeys(m_profile.ReadKeyList());
-  m_stages = m_profile.ReadDpiStages();
-  m_activeStage = m_profile.GetActiveStage();
-  m_system = m_profile.ReadSystemSettings();
-  m_profile.ReadCorrectInfo();
-  m_profileLoaded = true;
-  ApplyProfileLighting();
+  TakeProfile();
   // The defaults become the active profile's content.
   SaveActiveProfile();
   RefreshControls();
@@ -310,6 +320,8 @@ void CZantroveMouseDevice::ShowStageChecks() {
 void CZantroveMouseDevice::RefreshControls() {
   ReloadNameLists();
   RefreshKeyTexts();
+  // The key open in the panel shows its function in this profile.
+  if (m_selectedKey >= 0) m_keyPanel.ShowKey(m_selectedKey);
   if (m_pLightControl) m_pLightControl->ShowLightSetting(LightZone::kMain, m_lightSettings[0]);
   ShowStageChecks();
   if (CSliderUI* slider = As<CSliderUI>(Find("pointer_speed_slider"), "Slider"))
@@ -333,7 +345,13 @@ void CZantroveMouseDevice::ValidateMacroKeys() {
 int CZantroveMouseDevice::WriteKeyTable(int /*profile*/, const std::vector<KeyEntry>& keys) {
   // The key table is the device's one table (block 0) whatever profile is asked for.
   const int result = KeyTableWriter::WriteKeyTable(*m_operations, keys, m_keyPanel.Slots());
-  if (result != kResultOk) DebugPrintf("mouse: key table not written (%d)", result);
+  if (result != kResultOk) {
+    DebugPrintf("mouse: key table not written (%d)", result);
+    return result;
+  }
+  std::vector<KeyAction> written;
+  for (const KeyEntry& key : keys) written.push_back(key.current);
+  LearnedKeySlots::LearnAfterFactoryWrite(m_keyPanel.Slots(), written, MouseFactoryKeyTable, KeySlotsPath());
   return result;
 }
 
@@ -418,6 +436,13 @@ void CZantroveMouseDevice::SetLightSetting(std::uint32_t w0, std::uint32_t w1, s
 void CZantroveMouseDevice::showKey(int index) {
   CZantroveUSBDevice::showKey(index);
   m_keyPanel.ShowKey(index);
+  SelectKeyListRow();
+}
+
+void CZantroveMouseDevice::SelectKeyListRow() {
+  // Quietly: the row shows which key is open, wherever it was opened.
+  if (auto* list = As<CListUI>(Find(KeyPanelBinding::kKeyInfoListName), "List"))
+    list->SelectItem(m_selectedKey, false, false);
 }
 
 void CZantroveMouseDevice::RefreshKeyTexts() {
@@ -425,6 +450,7 @@ void CZantroveMouseDevice::RefreshKeyTexts() {
       m_keyButtons, Find(KeyPanelBinding::kKeyInfoListName), IsEnabled(), [](std::string_view key) {
         return CResourceManager::GetInstance()->GetText(std::string(key).c_str()).str();
       });
+  SelectKeyListRow();
 }
 
 void CZantroveMouseDevice::ShowMessage(std::string_view key, bool isResource) const {
@@ -453,11 +479,10 @@ void CZantroveMouseDevice::SaveKeysToDevice() {
   };
   const KeySaveOutcome outcome = KeySaveToDevice::Run(steps);
   if (outcome.messageKey == KeySaveToDevice::kTooLargeMessage) {
+    // The translation names where the number goes; it is never a format.
     const std::string format =
         CResourceManager::GetInstance()->GetText(std::string(outcome.messageKey).c_str()).str();
-    char text[256];
-    std::snprintf(text, sizeof text, format.c_str(), outcome.messageArgument);
-    ShowMessage(text, false);
+    ShowMessage(NumberInText(format, outcome.messageArgument), false);
   } else if (!outcome.messageKey.empty()) {
     ShowMessage(outcome.messageKey);
   }
@@ -554,6 +579,8 @@ void CZantroveMouseDevice::OnStageEditLeft(int stage) {
     return;
   }
   setStageControls(stage, *steps);
+  // Enter and then leaving the edit commit the same value once.
+  if (stage < static_cast<int>(m_stages.size()) && *steps == current) return;
   GrowStages(stage);
   m_stages[static_cast<std::size_t>(stage)].stageDpiX = static_cast<std::uint16_t>(*steps);
   StoreStages();
@@ -677,7 +704,12 @@ void CZantroveMouseDevice::OnPageNotify(TNotifyUI& msg) {
       m_profile.WriteSystemSettings(m_system);
       SaveActiveProfile();
     }
-  } else if (type == DUI_MSGTYPE_KILLFOCUS) {
+  } else if (type == DUI_MSGTYPE_ITEMSELECT && Is(name, KeyPanelBinding::kKeyInfoListName)) {
+    // A row of the key list opens its key as the picture's button does.
+    const int row = static_cast<int>(msg.wParam);
+    if (row >= 0 && row < static_cast<int>(kMouseKeyCount)) showKey(row);
+  } else if (type == DUI_MSGTYPE_KILLFOCUS || type == DUI_MSGTYPE_RETURN) {
+    // Enter commits an edit as leaving it does.
     if (numbered && prefix == kMirrorEdit) {
       OnMirrorEditLeft(number);
     } else if (numbered && prefix == kStageEdit) {

@@ -127,8 +127,12 @@ class CZantroveMouseDevice : public CZantroveUSBDevice {
   void BindSelectPanel(CContainerUI* panel);
   void SetUpProfilePanel();
   std::string DeviceFolder() const;
+  // Where the firmware's learnt key slot order is kept.
+  std::string KeySlotsPath() const;
   // The stage list reaches stage `stage`; missing stages are all zero.
   void GrowStages(int stage);
+  // The page's copies from the profile object just loaded.
+  void TakeProfile();
   void StoreStages();
   // The device, then the file (saved while the device settles).
   int CommitStageChange();
@@ -136,6 +140,7 @@ class CZantroveMouseDevice : public CZantroveUSBDevice {
   void ApplyStageChecksRule();
   void ShowStageChecks();
   void RefreshKeyTexts();
+  void SelectKeyListRow();
   void ShowMessage(std::string_view text, bool isResource = true) const;
   void SaveKeysToDevice();
 

@@ -102,6 +102,8 @@ bool DevicePageHost::Create(CPaintManagerUI& pm, HWND mainWindow, const std::str
   m_scanner.SetCallbacks([this](std::size_t slot) { DeliverToWindow(kDeviceArrivedMessage, slot); },
                          [this](std::size_t slot) { DeliverToWindow(kDeviceRemovedMessage, slot); },
                          [this] { PostMessage(m_mainWindow, m_firstScanMessage, 0, 0); });
+  m_scanner.SetAccessDeniedCallback(
+      [this](std::size_t denied) { PostMessage(m_mainWindow, kDeviceAccessMessage, denied, 0); });
 
   m_entries.reserve(kModelTable.size());
   for (const ModelTableRow& model : kModelTable) {

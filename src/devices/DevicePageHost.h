@@ -40,6 +40,9 @@ class DevicePageHost {
   // Sent by the scanning thread (wParam = slot index).
   static constexpr UINT kDeviceArrivedMessage = WM_USER + 0x812;  // 3090
   static constexpr UINT kDeviceRemovedMessage = WM_USER + 0x813;  // 3091
+  // Posted when the number of supported interfaces this user may not open
+  // changes (wParam: the number).
+  static constexpr UINT kDeviceAccessMessage = WM_USER + 0x830;
   // The application's registered message, posted once after the first scan.
   static constexpr const char* kFirstScanMessageName = "Kestrane";
 

@@ -93,6 +93,10 @@ KeyPanelView KeyAssignment::showDefault() { return Show(default_); }
 KeyPanelView KeyAssignment::showCurrent() { return Show(current_); }
 
 KeyAction KeyAssignment::BuildKeyboardKey(int modifierOption, bool keyFieldEmpty) const {
+  // Nothing chosen yet (no key, no modifier): the key keeps what it has, as
+  // the macro category does while no macro is picked.
+  const bool modifierChosen = modifierOption >= 1 && modifierOption < kModifierOptionCount;
+  if (keyFieldEmpty && !modifierChosen) return current_;
   KeyAction action = current_;
   action.type = key_type::kKeyboardKey;
   // The options stand for the left-hand modifiers.

@@ -10,6 +10,13 @@ std::optional<KeyPanelView> KeyAssignmentEditor::ShowKey(int index) {
 
 KeyStoreOutcome KeyAssignmentEditor::StoreEntry(const KeyEntry& entry) {
   KeyStoreOutcome outcome;
+  const int selected = keys_.Selected();
+  if (selected >= 0 && static_cast<std::size_t>(selected) < keys_.Entries().size() &&
+      keys_.Entries()[static_cast<std::size_t>(selected)] == entry) {
+    // Browsing the categories builds the stored action again: no change.
+    outcome.result = KeyStoreResult::kUnchanged;
+    return outcome;
+  }
   outcome.result = keys_.storeKey(entry, profile_);
   if (outcome.result == KeyStoreResult::kNoLeftButton) {
     outcome.messageKey = KeyList::kNoLeftButtonMessage;
@@ -35,7 +42,7 @@ KeyStoreOutcome KeyAssignmentEditor::RevertSelectedToDefault() {
   KeyPanelControls controls;
   controls.category = static_cast<int>(FunctionCategory::kDefault);
   KeyStoreOutcome outcome = Store(controls);
-  if (outcome.stored()) outcome.view = panel_.showCurrent();
+  if (outcome.stored() || outcome.result == KeyStoreResult::kUnchanged) outcome.view = panel_.showCurrent();
   return outcome;
 }
 

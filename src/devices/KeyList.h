@@ -19,6 +19,7 @@ enum class KeyStoreResult {
   kStored,
   kNoKeySelected,  // the selected key has no entry: nothing stored
   kNoLeftButton,   // mouse: no key would keep the left button; show "message_text_6"
+  kUnchanged,      // the key already has the entry: nothing stored, nothing marked changed
 };
 
 class KeyList {

@@ -25,6 +25,8 @@ CLabelUI* MakeRowLabel(int width, DWORD colour) {
   label->SetFixedWidth(width);
   label->SetTextColor(colour);
   label->SetTextStyle(label->GetTextStyle() | DT_END_ELLIPSIS);
+  // A click anywhere on the row reaches the row, which opens its key.
+  label->SetMouseEnabled(false);
   return label;
 }
 

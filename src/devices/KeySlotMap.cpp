@@ -10,6 +10,16 @@ KeySlotMap::KeySlotMap(std::size_t keyCount, int noSlot) : slots_(keyCount, noSl
 
 void KeySlotMap::Clear() { std::fill(slots_.begin(), slots_.end(), noSlot_); }
 
+bool KeySlotMap::SetSlots(std::span<const int> slots) {
+  if (slots.size() != slots_.size()) return false;
+  std::copy(slots.begin(), slots.end(), slots_.begin());
+  return true;
+}
+
+bool KeySlotMap::IsComplete() const {
+  return !slots_.empty() && std::none_of(slots_.begin(), slots_.end(), [this](int s) { return s == noSlot_; });
+}
+
 void KeySlotMap::FindSlots(std::span<const std::uint8_t> deviceKeyTable, std::span<const KeyAction> factory) {
   Clear();
   if (deviceKeyTable.size() > kMaxTableBytes) return;

@@ -24,6 +24,10 @@ class KeySlotMap {
   void FindSlots(std::span<const std::uint8_t> deviceKeyTable, std::span<const KeyAction> factory);
   // Every key without a slot (a failed or refused read).
   void Clear();
+  // Slots known from before (LearnedKeySlots); the count must be the key count.
+  bool SetSlots(std::span<const int> slots);
+  // Every key has a slot.
+  bool IsComplete() const;
 
   int Slot(std::size_t key) const { return key < slots_.size() ? slots_[key] : noSlot_; }
   bool HasSlot(std::size_t key) const { return Slot(key) != noSlot_; }

@@ -143,8 +143,7 @@ void CLightControlUI::ApplyZoneVisibility() {
 
 void CLightControlUI::SetSyncAllowed(bool allowed) {
   syncAllowed_ = allowed;
-  // The logo and St zones have sync buttons of their own: they follow too.
-  for (LightZone zone : kZones) ApplyEnablingRules(zone, Effect(zone));
+  ApplyEnablingRules(LightZone::kMain, Effect(LightZone::kMain));
 }
 
 void CLightControlUI::FillCombo(CComboUI* combo, const std::vector<LightName>& names) {
@@ -260,7 +259,10 @@ void CLightControlUI::ApplyEnablingRules(LightZone zone, int effect) {
     ShowLayout(zone, kCustomLayout, true);
     ShowLayout(zone, kCustomComboLayout, true);
   }
-  if (rule.sync && syncAllowed_) ShowLayout(zone, kSyncButton, true);
+  // Synchronising takes the main zone's lighting to every device; the logo
+  // and St zones have nothing of their own to synchronise, so their copies
+  // of the button stay hidden.
+  if (rule.sync && syncAllowed_ && zone == LightZone::kMain) ShowLayout(zone, kSyncButton, true);
   if (rule.fxlText) {
     if (CControlUI* fxl = Find(zone, kFxlOption)) fxl->SetText(rule.fxlText);
     if (CControlUI* fxr = Find(zone, kFxrOption)) fxr->SetText(rule.fxrText);

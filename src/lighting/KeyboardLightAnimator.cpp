@@ -947,11 +947,9 @@ void KeyboardLightAnimator::ColourSelectedKeys(std::span<const int> keys, Keyboa
       e.red = setting_.red;
       e.green = setting_.green;
       e.blue = setting_.blue;
-      // Without a group there is nowhere to keep the colours: only the first
-      // key shows the choice.
-      if (group == -1) return;
     }
   }
+  // Without a group the keys show the colour but nothing keeps it.
   if (group == -1) return;
   StoreAndSend(host, group);
 }

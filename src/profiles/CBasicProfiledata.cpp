@@ -274,9 +274,15 @@ void CBasicProfiledata::WriteKeyList(const std::vector<KeyEntry>& keys) {
   // A copy first: callers may pass the list ReadKeyList returned.
   keyList_ = std::vector<KeyEntry>(keys.begin(), keys.begin() + std::min(keys.size(), kMaxListEntries));
   Json::Value& list = JsonFields::ArrayMember(section_, "KeyList");
-  for (std::size_t i = 0; i < keyList_.size(); ++i)
-    JsonFields::ObjectElement(list, static_cast<Json::ArrayIndex>(i))["Assignment"] =
-        keyList_[i].current.Packed();
+  const Json::ArrayIndex listed = list.size();
+  for (std::size_t i = 0; i < keyList_.size(); ++i) {
+    const auto index = static_cast<Json::ArrayIndex>(i);
+    Json::Value& element = JsonFields::ObjectElement(list, index);
+    element["Assignment"] = keyList_[i].current.Packed();
+    // A key the file did not list (the page completed it from the factory
+    // functions) gets its default too; otherwise it would read back as 0.
+    if (index >= listed) element["DefaultAssignment"] = keyList_[i].defaultAction.Packed();
+  }
 }
 
 }  // namespace ostrel

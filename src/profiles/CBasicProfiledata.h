@@ -83,7 +83,9 @@ class CBasicProfiledata {
   // "KeyList": the current and default function of each key, the key id of
   // both halves being the key's index.
   const std::vector<KeyEntry>& ReadKeyList();
-  // Writes only each key's "Assignment"; "DefaultAssignment" stays.
+  // Writes each key's "Assignment"; the "DefaultAssignment" of a listed key
+  // stays as the file has it, a key the list did not hold yet (a short list
+  // completed by the page) gets its entry's default.
   void WriteKeyList(const std::vector<KeyEntry>& keys);
 
   // Upper bound of every list read from or written to a profile: the devices

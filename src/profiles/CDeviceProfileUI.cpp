@@ -8,6 +8,7 @@
 #include "platform/ui/CEditUI.h"
 #include "platform/ui/CListLabelElementUI.h"
 #include "platform/ui/COptionUI.h"
+#include "platform/ui/NumberInText.h"
 #include "platform/ui/CResourceManager.h"
 
 namespace ostrel {
@@ -26,32 +27,6 @@ struct NameQuery {
 
 CControlUI* FindByName(CControlUI* control, void* data) {
   return control->GetName() == static_cast<NameQuery*>(data)->name ? control : nullptr;
-}
-
-// The language text of the macro download answer takes the number where it
-// says %d. Translated text is never used as a printf format: a stray
-// conversion in a language file must not read past the arguments.
-std::string FormatNumber(const std::string& format, int number) {
-  std::string out;
-  bool substituted = false;
-  for (std::size_t i = 0; i < format.size(); ++i) {
-    if (format[i] == '%' && i + 1 < format.size()) {
-      if (format[i + 1] == '%') {
-        out += '%';
-        ++i;
-        continue;
-      }
-      if (format[i + 1] == 'd' && !substituted) {
-        out += std::to_string(number);
-        substituted = true;
-        ++i;
-        continue;
-      }
-    }
-    out += format[i];
-  }
-  if (!substituted) out += " " + std::to_string(number);
-  return out;
 }
 
 // A chosen export name without an extension gets ".json", so the file shows
@@ -316,6 +291,12 @@ void CDeviceProfileUI::OnAdd() {
 }
 
 void CDeviceProfileUI::OnDelete() {
+  // A deleted profile cannot be had back: the user confirms first. The last
+  // profile is never deleted, so there is nothing to ask about.
+  if (list_.Entries().size() < 2) return;
+  if (!host_ ||
+      host_->ShowMessage(kDeleteQuestion, true, IDeviceProfileHost::kButtonsOkCancel) != 1)
+    return;
   const ProfileOpResult result = DeleteProfile();
   if (result.done() && result.reloadProfile) ActivateCurrentProfile();
 }
@@ -330,8 +311,12 @@ void CDeviceProfileUI::OnImport() {
       path.empty())
     return;
   const ProfileOpResult result = ImportProfile(path);
+  if (result.done()) return;
   if (result.status == ProfileOpResult::Status::kIgnored)
     DebugPrintf("DeviceProfile: %s is not a profile; not imported", path.c_str());
+  else
+    DebugPrintf("DeviceProfile: %s could not be imported", path.c_str());
+  host_->ShowMessage(kImportFailedMessage, true, IDeviceProfileHost::kButtonsOk);
 }
 
 void CDeviceProfileUI::OnExport() {
@@ -359,6 +344,9 @@ void CDeviceProfileUI::OnRename() {
   // An empty field is blank too: the user is told rather than ignored.
   const int result = name.empty() ? DeviceProfileList::kRenameBlank : RenameProfile(name);
   const char* message = DeviceProfileList::RenameMessage(result);
+  // A refused name does not stay in the field as if it had been taken: the
+  // field shows the profile's name again.
+  if (result != DeviceProfileList::kRenameDone) SetEditedName(list_.CurrentName());
   if (*message && host_) host_->ShowMessage(message, true, IDeviceProfileHost::kButtonsOk);
 }
 
@@ -387,7 +375,7 @@ void CDeviceProfileUI::ShowMacroDownloadResult(int downloadResult) {
     return;
   }
   const std::string format = CResourceManager::GetInstance()->GetText(kMacroAnswerFormat).str();
-  host_->ShowMessage(FormatNumber(format, downloadResult), false, IDeviceProfileHost::kButtonsOk);
+  host_->ShowMessage(NumberInText(format, downloadResult), false, IDeviceProfileHost::kButtonsOk);
 }
 
 }  // namespace ostrel

@@ -73,6 +73,10 @@ class CDeviceProfileUI : public CHorizontalLayoutUI {
   static constexpr const char* kProfileLimitMessage = "profile_limit_text";
   // Shown when an export could not be written.
   static constexpr const char* kExportFailedMessage = "profile_export_failed_text";
+  // Asked before a profile is deleted, as before a reset.
+  static constexpr const char* kDeleteQuestion = "profile_delete_question";
+  // A chosen file that could not be imported.
+  static constexpr const char* kImportFailedMessage = "profile_import_failed_text";
 
   void SetHost(IDeviceProfileHost* host) { host_ = host; }
   IDeviceProfileHost* Host() const { return host_; }

@@ -19,6 +19,9 @@ constexpr KeyAction Action(std::uint8_t type, std::uint8_t p1, std::uint8_t p2) 
   return {0, type, p1, p2, 0};
 }
 
+// The mouse leaves the factory polling at 1000 Hz (option 3).
+constexpr std::uint16_t kMouseFactoryPollingRate = 3;
+
 // The mouse-wide DPI step the stages are counted in (DPI = steps x 50).
 constexpr int kDpiStep = 50;
 
@@ -306,7 +309,10 @@ Json::Value DefaultProfileBuilder::Keyboard() {
 
 Json::Value DefaultProfileBuilder::Mouse() {
   CMouseProfiledata profile;
-  profile.WriteLightSetting(MainLight(1));  // spectrum
+  // The mouse's factory record: effect 1 in its profile colour, red.
+  LightSetting light = MainLight(1);
+  light.multiColor = 0;
+  profile.WriteLightSetting(light);
   std::vector<DpiStage> stages;
   for (const StageDefault& s : kStageDefaults) {
     const auto steps = static_cast<std::uint16_t>(s.dpi / kDpiStep);
@@ -319,6 +325,7 @@ Json::Value DefaultProfileBuilder::Mouse() {
   system.mouseSpeed = 10;
   system.pointerPrecision = 1;
   system.wheelScrollLines = 3;
+  system.reportRate = kMouseFactoryPollingRate;
   profile.WriteSystemSettings(system);
   Json::Value section;
   AddKeyList(profile, section, kMouseFactoryKeys);

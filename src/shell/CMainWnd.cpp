@@ -7,9 +7,12 @@
 #include <thread>
 #include <vector>
 
+#include "controls/CDeviceOptionUI.h"
+#include "devicelink/DeviceAccessRule.h"
 #include "devices/CZantroveMouseDevice.h"
 #include "devices/CZantroveUSBDevice.h"
 #include "platform/os/DebugLog.h"
+#include "platform/os/KnownFolders.h"
 #include "platform/ui/CControlFactory.h"
 #include "platform/ui/CControlUI.h"
 #include "platform/ui/CDialogBuilder.h"
@@ -20,7 +23,9 @@
 #include "platform/ui/WindowApi.h"
 #include "profiles/CDeviceProfileUI.h"
 #include "profiles/DataFolders.h"
+#include "shell/AutostartEntry.h"
 #include "shell/CSkinFrame.h"
+#include "shell/CommandLine.h"
 #include "shell/ExternalLauncher.h"
 #include "shell/LanguageStore.h"
 #include "shell/MessageBox.h"
@@ -184,6 +189,7 @@ constexpr R kComboRoutes[] = {
     {"keyset_combokey_combo", Any, &M::ToCurrentPage},
     {"macro_name_list", Any, &M::ToCurrentPage},
     {"custom_eq_name_combo", Any, &M::ToCurrentPage},
+    {"device_setkeyinfo_list", Any, &M::ToCurrentPage},
 };
 
 constexpr R kEditRoutes[] = {
@@ -387,10 +393,15 @@ void CMainWnd::OnWindowInit() {
   SetLanguage(LanguageStore::LoadLanguageIndex());
   s_screenWidth = GetSystemMetrics(SM_CXSCREEN);
   s_screenHeight = GetSystemMetrics(SM_CYSCREEN);
-  ShowWindow();
+  if (background_ && !IsTrayIconShown()) {
+    OutputDebugString("background start without a tray icon: the window is shown");
+    background_ = false;
+  }
+  if (!background_) ShowWindow();
   UpdateNoDeviceLink();
   devices_.StartScanning();
-  SetTimer(m_hWnd, kFitTimer, 100);
+  // A window kept in the tray is fitted when it is first shown.
+  if (!background_) SetTimer(m_hWnd, kFitTimer, 100);
   initialised_ = true;
 }
 
@@ -420,7 +431,8 @@ void CMainWnd::Notify(TNotifyUI& msg) {
       ToCurrentPage(msg, split.number);
   } else if (type == "itemselect") {
     Dispatch(kComboRoutes, msg);
-  } else if (type == "killfocus") {
+  } else if (type == "killfocus" || type == "return") {
+    // Enter in an edit commits it as leaving it does.
     Dispatch(kEditRoutes, msg);
   } else if (type == "colorchanged" || type == "click_select_end") {
     ToCurrentPage(msg, 0);
@@ -442,10 +454,11 @@ bool CMainWnd::Dispatch(std::span<const Route> table, TNotifyUI& msg) {
 }
 
 void CMainWnd::OnClick(TNotifyUI& msg) {
-  // With a tray icon the close button hides to the tray; closing the window
-  // there would end the program the user only meant to put away.
+  // With a tray icon shown the close button hides to the tray; closing the
+  // window there would end the program the user only meant to put away.
+  // An icon no tray host shows is no way back, so then close ends it.
   if (msg.pSender && NotifyRoute<Handler>::EqualNoCase(msg.pSender->GetName().str(), "closebtn") &&
-      tray_.IsCreated())
+      IsTrayIconShown())
     return;
   WindowImplBase::OnClick(msg);
 }
@@ -454,15 +467,14 @@ void CMainWnd::OnClick(TNotifyUI& msg) {
 
 void CMainWnd::OnCloseButton(TNotifyUI&, int) {
   CloseChildWindows();
-  if (tray_.IsCreated()) ::ostrel::ShowWindow(m_hWnd, SW_HIDE);
+  if (IsTrayIconShown()) ::ostrel::ShowWindow(m_hWnd, SW_HIDE);
 }
 
 void CMainWnd::OnHideButton(TNotifyUI&, int) { ::ostrel::ShowWindow(m_hWnd, SW_HIDE); }
 
-void CMainWnd::OnLightStatusButton(TNotifyUI& msg, int) {
+void CMainWnd::OnLightStatusButton(TNotifyUI&, int) {
   SetLightControlled(lightControlled_ ? 0 : 1);
   if (bus_) bus_->BroadcastLightState(1, lightControlled_);
-  if (msg.pSender) msg.pSender->SetText(lightControlled_ ? "不控制灯光" : "控制灯光");
 }
 
 void CMainWnd::OnMinimizeButton(TNotifyUI&, int) { SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0); }
@@ -622,6 +634,13 @@ void CMainWnd::SelectDevice(int index, bool switchTabs) {
     }
     opt->Selected(true, false);
   }
+  // The device's power indicator shows with its page.
+  if (auto* device = static_cast<CDeviceOptionUI*>(entry->GetInterface("DeviceOption"));
+      switchTabs && device && device->GetPowerIndex() >= 0 && !device->GetPowerLayoutName().IsEmpty()) {
+    CControlUI* power = m_pm.FindControl(device->GetPowerLayoutName());
+    if (auto* tab = power ? static_cast<CTabLayoutUI*>(power->GetInterface("TabLayout")) : nullptr)
+      tab->SelectItem(device->GetPowerIndex());
+  }
   UpdateNoDeviceLink();
 }
 
@@ -648,6 +667,18 @@ void CMainWnd::UpdateNoDeviceLink() {
   for (int i = 0; i < EntryCount(); ++i)
     if (IsEntryConnected(i)) ++connected;
   CControlUI* panel = m_pm.FindControl("No_device_Link");
+  // A device is there but its node may not be opened: the panel says so and
+  // gives the command that installs the device rule.
+  const bool denied = deniedInterfaces_ > 0;
+  if (CControlUI* text = m_pm.FindControl("no_device_text"))
+    text->SetText(denied ? "no_device_permission_text" : "no_device_text");
+  if (CControlUI* help = m_pm.FindControl("no_device_permission")) help->SetVisible(denied);
+  if (CControlUI* command = m_pm.FindControl("no_device_permission_command"))
+    if (denied && command->GetText().IsEmpty())
+      command->SetText(DeviceAccessRule::InstallCommand(CommandLine::ProgramCommand()).c_str());
+  // Restoring the defaults acts on the shown device: without one it has
+  // nothing to do and is not offered.
+  if (CControlUI* restore = m_pm.FindControl("default_btn")) restore->SetVisible(connected > 0);
   if (connected == 0) {
     if (panel) panel->SetVisible(true);
     if (CControlUI* c = m_pm.FindControl("device_power_switch"))
@@ -675,7 +706,10 @@ void CMainWnd::BringToFront() {
 
 void CMainWnd::ShowMainWindow() {
   UpdateNoDeviceLink();
-  SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
+  // Only a minimised window is restored: a maximised one stays maximised
+  // (restoring it would take back the user's size) and a normal one keeps
+  // its place.
+  if (IsIconic(m_hWnd)) SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
   ::ostrel::ShowWindow(m_hWnd, SW_SHOW);
   BringToFront();
 }
@@ -696,6 +730,9 @@ void CMainWnd::FitWindowToMonitor() {
 void CMainWnd::SetLightControlled(int state) {
   lightControlled_ = state ? 1 : 0;
   TellPagesHostLighting(lightControlled_ != 0);
+  // The button names what a click does next, however the state changed.
+  if (CControlUI* status = m_pm.FindControl("control_light_status"))
+    status->SetText(lightControlled_ ? "不控制灯光" : "控制灯光");
 }
 
 void CMainWnd::SendDeviceTable() {
@@ -730,6 +767,8 @@ void CMainWnd::OnTrayIcon(LPARAM mouseMessage) {
 
 void CMainWnd::OpenTrayMenu() {
   CMenuWnd::DestroyMenu();
+  menuCheckInfo_.Set("autostart_menu",
+                     AutostartEntry::IsEnabled() ? CMenuWnd::CheckedValue() : CMenuWnd::UncheckedValue());
   POINT at{};
   GetCursorPos(&at);
   // No desktop here says where its panel is; the menu opens at the pointer
@@ -748,8 +787,25 @@ void CMainWnd::OnMenuCommand(const std::string& name) {
   } else if (name == "setwnd_menu") {
     TNotifyUI none;
     OnSettingsButton(none, 0);
+  } else if (name == "autostart_menu") {
+    ToggleAutostart();
   }
   // The macro action items belong to the macro editor's own menu.
+}
+
+void CMainWnd::ToggleAutostart() {
+  std::string error;
+  if (AutostartEntry::IsEnabled()) {
+    if (AutostartEntry::Disable(&error))
+      DebugPrintf("autostart: removed %s", AutostartEntry::Path().c_str());
+    else
+      DebugPrintf("autostart: cannot remove %s: %s", AutostartEntry::Path().c_str(), error.c_str());
+  } else {
+    if (AutostartEntry::Enable(ProgramFolder() + "ostrel", &error))
+      DebugPrintf("autostart: wrote %s", AutostartEntry::Path().c_str());
+    else
+      DebugPrintf("autostart: cannot write %s: %s", AutostartEntry::Path().c_str(), error.c_str());
+  }
 }
 
 void CMainWnd::HandleTimer(UINT_PTR id) {
@@ -803,7 +859,12 @@ LRESULT CMainWnd::OnWindowMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL&
   }
   if (uMsg != 0 && uMsg == RegisteredMessages::InstanceMessage()) {
     DebugPrintf("软件标示 %d，%xd_%xd", uMsg, static_cast<unsigned>(wParam), static_cast<unsigned>(lParam));
-    ShowMainWindow();
+    // The first scan's note (0, 0) ends a background start quietly; a second
+    // instance (0, 1) always shows the window.
+    if (background_ && wParam == 0 && lParam == 0)
+      background_ = false;
+    else
+      ShowMainWindow();
     bHandled = TRUE;
   }
   if (uMsg != 0 && uMsg == RegisteredMessages::UpdateProgressMessage()) {
@@ -813,8 +874,6 @@ LRESULT CMainWnd::OnWindowMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL&
   if (uMsg != 0 && uMsg == RegisteredMessages::LightControlRequestMessage()) {
     if (wParam == 1 && (lParam == 0 || lParam == 1)) {
       SetLightControlled(static_cast<int>(lParam));
-      if (CControlUI* status = m_pm.FindControl("control_light_status"))
-        status->SetText(lParam == 0 ? "不控制灯光" : "控制灯光");
     }
     bHandled = TRUE;
   }
@@ -904,7 +963,12 @@ LRESULT CMainWnd::OnWindowMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL&
     case kDeviceArrivedMessage:
       devices_.OnDeviceArrived(static_cast<std::size_t>(wParam));
       UpdateNoDeviceLink();
-      ShowMainWindow();
+      if (!background_) ShowMainWindow();
+      bHandled = TRUE;
+      break;
+    case DevicePageHost::kDeviceAccessMessage:
+      deniedInterfaces_ = static_cast<std::size_t>(wParam);
+      UpdateNoDeviceLink();
       bHandled = TRUE;
       break;
     case kDeviceRemovedMessage:

@@ -61,6 +61,10 @@ class CMainWnd : public WindowImplBase, public SkinReceiverImpl {
 
   // Where the lighting state and the device table go (null: nowhere).
   void SetShellBus(ShellBus* bus) { bus_ = bus; }
+  // Started with --background: the window stays in the tray (when there is
+  // one) until the user asks for it; devices found by the first scan do not
+  // bring it up.
+  void SetStartInBackground(bool background) { background_ = background; }
 
   // The DPI a monitor gets: 144 above 1500 × 960, else 96.
   static int DpiForMonitor(const RECT& monitor);
@@ -105,7 +109,9 @@ class CMainWnd : public WindowImplBase, public SkinReceiverImpl {
   void UpdateNoDeviceLink();
   bool IsLightControlled() const { return lightControlled_ != 0; }
   int CurrentDpi() const { return dpi_; }
-  bool IsTrayIconShown() const { return tray_.IsCreated(); }
+  // True while a tray host shows the icon (an icon on a bus without a host
+  // is nowhere to be seen).
+  bool IsTrayIconShown() const { return tray_.IsVisible(); }
   DevicePageHost& Devices() { return devices_; }
   CZantroveUSBDevice* CurrentPage() const { return devices_.CurrentPage(); }
   // The profile panel of the current page, or null.
@@ -151,6 +157,8 @@ class CMainWnd : public WindowImplBase, public SkinReceiverImpl {
   void OnTrayIcon(LPARAM mouseMessage);
   void OpenTrayMenu();
   void OnMenuCommand(const std::string& name);
+  // "autostart_menu": writes or removes the session's autostart entry.
+  void ToggleAutostart();
   void BringToFront();
   void CloseChildWindows();
   void SetLightControlled(int state);
@@ -185,6 +193,9 @@ class CMainWnd : public WindowImplBase, public SkinReceiverImpl {
   int windowActive_ = 0;
   int mouseInside_ = 0;
   bool initialised_ = false;
+  bool background_ = false;
+  // Supported interfaces present that this user may not open (scanner).
+  std::size_t deniedInterfaces_ = 0;
   int dpi_ = 96;
   HWND settingsWnd_ = nullptr;
   HWND aboutWnd_ = nullptr;

@@ -1,5 +1,6 @@
 #include "shell/LanguageStore.h"
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -32,10 +33,35 @@ bool LanguageStore::ReadLanguageId(int* id) {
   return true;
 }
 
+int LanguageStore::LanguageIdForLocale(const std::string& locale) {
+  // "zh_CN.UTF-8", "th_TH", "zh": the language is what comes before '_',
+  // '.' or '@'.
+  std::string language = locale.substr(0, locale.find_first_of("_.@"));
+  for (char& c : language) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (language == "zh") return kChineseId;
+  if (language == "th") return kThaiId;
+  return kEnglishId;
+}
+
+int LanguageStore::DesktopLanguageId() {
+  for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value && *value) return LanguageIdForLocale(value);
+  }
+  return kEnglishId;
+}
+
 int LanguageStore::LoadLanguageIndex() {
-  if (!IniFile::HasSection(RegistryPath(), RegistryKey())) return 0;
   int id = kUnsetLanguageId;
-  ReadLanguageId(&id);  // a missing or unreadable value keeps the default
+  if (!ReadLanguageId(&id)) {
+    // A stored choice always wins; until the user made one (or the program
+    // stored the first), the program speaks the desktop's language.
+    auto stored = IniFile::ReadString(RegistryPath(), RegistryKey(), kValueName);
+    if (!stored || stored->empty()) {
+      id = DesktopLanguageId();
+      DebugPrintf("language: none stored; the desktop's is %d", id);
+    }
+  }
   return LanguageConfig::IndexOfId(LanguageConfig::Read(), id).value_or(0);
 }
 

@@ -10,8 +10,14 @@ namespace ostrel {
 class LanguageStore {
  public:
   // The language index to start with: the position in "Language.config" of
-  // the stored identifier; 0 when nothing is stored or nothing matches.
+  // the stored identifier; with nothing stored yet (a first start), of the
+  // desktop's language (DesktopLanguageId); 0 when nothing matches.
   static int LoadLanguageIndex();
+  // The identifier of the desktop's language: the first of LC_ALL,
+  // LC_MESSAGES and LANG that is set and not empty names it; Chinese (2052)
+  // and Thai (1054) are offered, everything else is English (1033).
+  static int DesktopLanguageId();
+  static int LanguageIdForLocale(const std::string& locale);
   // Stores the identifier; true when written. Writes "写成功！" on success.
   static bool StoreLanguageId(int id);
   // The stored identifier, when there is a readable one.
@@ -22,6 +28,9 @@ class LanguageStore {
   static constexpr const char* kValueName = "LANGUAGE";
   // The identifier assumed when the key holds no value.
   static constexpr int kUnsetLanguageId = 0x208;
+  static constexpr int kChineseId = 2052;
+  static constexpr int kEnglishId = 1033;
+  static constexpr int kThaiId = 1054;
 };
 
 }  // namespace ostrel

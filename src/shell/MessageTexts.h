@@ -8,9 +8,8 @@ namespace ostrel {
 
 class MessageTexts {
  public:
-  // The language text of `key` with its first "%d" replaced by `value` and
-  // "%%" shown as "%". The text is never used as a printf format: a
-  // translation with other conversions ("%s", "%n") stays as it is.
+  // The language text of `key` with `value` where it says "%d"
+  // (NumberInText: never a printf format).
   static CDuiString FormatNumber(const char* key, int value);
 };
 

@@ -1,7 +1,9 @@
 #include "shell/ShellApplication.h"
 
 #include <array>
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "controls/ProgramControls.h"
 #include "devices/CKeySetControlUI.h"
@@ -9,14 +11,15 @@
 #include "devices/CZantroveMouseDevice.h"
 #include "devices/CZantroveUSBDevice.h"
 #include "lighting/CLightControlUI.h"
+#include "platform/hid/HidPlatform.h"
 #include "platform/os/DebugLog.h"
 #include "platform/ui/CControlFactory.h"
 #include "platform/ui/CMessageLoop.h"
 #include "platform/ui/CPaintManagerUI.h"
 #include "platform/ui/CResourceManager.h"
 #include "platform/ui/CScreenshot.h"
-#include "platform/ui/ControlMap.h"
 #include "platform/ui/CSdlBackend.h"
+#include "platform/ui/ControlMap.h"
 #include "platform/ui/WindowApi.h"
 #include "profiles/CDeviceProfileUI.h"
 #include "shell/CMainWnd.h"
@@ -92,6 +95,10 @@ int ShellApplication::Run(const Options& options) {
   // inherits the mask.
   TerminationSignals::Block();
   if (options.useDisplay) CSdlBackend::PrepareEnvironment();
+  // OSTREL_HIDRAW_ROOT moves /sys and /dev of the hidraw nodes under one
+  // folder (the acceptance tests' fake nodes).
+  if (const char* root = std::getenv("OSTREL_HIDRAW_ROOT"); root && *root)
+    HidPlatform::SetRootsForTesting(std::string(root) + "/sys", std::string(root) + "/dev");
 
   std::array<PrivateFontFile, std::size(kFontFiles)> fonts;
   for (std::size_t i = 0; i < fonts.size(); ++i) fonts[i].Load(kFontFiles[i]);
@@ -136,9 +143,16 @@ int ShellApplication::Run(const Options& options) {
 
   auto window = std::make_unique<CMainWnd>();
   window->SetShellBus(claim == ShellBus::Claim::First ? &bus : nullptr);
+  window->SetStartInBackground(options.startInBackground);
   SleepWatcher sleep;
   TerminationSignals signals;
-  HWND hwnd = window->Create(nullptr, "Kestrane", kMainWindowStyle, 0, 0, 0, 800, 572);
+  // A background start creates the window hidden; the window shows itself
+  // after all when there is no tray icon to bring it back.
+  const DWORD style = options.startInBackground ? kMainWindowStyle & ~WS_VISIBLE : kMainWindowStyle;
+  HWND hwnd = window->Create(nullptr, "Kestrane", style, 0, 0, 0, 800, 572);
+  // The first layout initialises the window ("windowinit": devices, workers);
+  // a hidden window is not painted by the loop, so it gets that layout now.
+  if (hwnd && options.startInBackground) SendMessage(hwnd, WM_PAINT, 0, 0);
   if (hwnd) {
     window->CenterWindow();
     bus.SetTarget(hwnd);

@@ -20,6 +20,8 @@ class ShellApplication {
     bool useDisplay = true;
     // Watch logind on the system bus for suspend and resume.
     bool watchSleep = true;
+    // --background: the window starts hidden in the tray.
+    bool startInBackground = false;
   };
 
   // The fonts of the "Font" folder, in loading order.

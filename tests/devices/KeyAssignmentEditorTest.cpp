@@ -82,6 +82,37 @@ TEST_F(KeyAssignmentEditorTest, RevertGivesTheSelectedKeyItsDefault) {
   EXPECT_EQ(outcome.view->category, FunctionCategory::kDefault);
 }
 
+TEST_F(KeyAssignmentEditorTest, BrowsingTheCategoriesChangesNothingUntilAChoiceIsComplete) {
+  // Key 3 carries the keyboard's K.
+  std::vector<KeyEntry> keys = keys_.Entries();
+  keys[3].current = A(0x20, 0x00, 0x0E);
+  keys_.SetEntries(keys);
+  profile_.WriteKeyList(keys);
+  const KeyEntry k3 = keys[3];
+  ASSERT_TRUE(editor_.ShowKey(3).has_value());
+
+  // The categories as the panel shows them when picked: empty fields.
+  for (const FunctionCategory category :
+       {FunctionCategory::kKeyboardKey, FunctionCategory::kMacro, FunctionCategory::kKeyboardKey}) {
+    SCOPED_TRACE(static_cast<int>(category));
+    const KeyPanelView view = panel_.ChangeCategory(static_cast<int>(category));
+    KeyPanelControls controls;
+    controls.category = static_cast<int>(category);
+    controls.modifierOption = view.modifierOption.value_or(kNoModifierOption);
+    const KeyStoreOutcome outcome = editor_.Store(controls);
+    EXPECT_EQ(outcome.result, KeyStoreResult::kUnchanged);
+    EXPECT_FALSE(outcome.stored());  // the panel's buttons stay as they were
+    EXPECT_EQ(keys_.Entries()[3], k3);
+    EXPECT_EQ(profile_.ReadKeyList()[3], k3);
+  }
+  // A modifier chosen completes a choice: Ctrl alone.
+  KeyPanelControls ctrl;
+  ctrl.category = static_cast<int>(FunctionCategory::kKeyboardKey);
+  ctrl.modifierOption = 1;
+  EXPECT_TRUE(editor_.Store(ctrl).stored());
+  EXPECT_EQ(keys_.Entries()[3].current, A(0x20, 0x01, 0x00));
+}
+
 TEST_F(KeyAssignmentEditorTest, KeysWithoutAnEntryShowNothingAndStoreNothing) {
   EXPECT_FALSE(editor_.ShowKey(10).has_value());
   EXPECT_EQ(editor_.Store(MouseButton(1)).result, KeyStoreResult::kNoKeySelected);

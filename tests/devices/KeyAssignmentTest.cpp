@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
         BuildCase{"UnknownCategory", With(C::kDefault, [](auto& c) { c.category = 12; }), kDefault}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(KeyAssignmentBuildKeyboard, ModifierOptionsAreLeftHandAndAnEmptyFieldClearsTheKey) {
+TEST(KeyAssignmentBuildKeyboard, ModifierOptionsAreLeftHandAndAnEmptyFieldKeepsTheKey) {
   struct Case {
     int option;
     const char* keyText;
@@ -119,6 +119,8 @@ TEST(KeyAssignmentBuildKeyboard, ModifierOptionsAreLeftHandAndAnEmptyFieldClears
       {0, "C", A(0x20, 0x00, 0x06)}, {1, "C", A(0x20, 0x01, 0x06)}, {2, "C", A(0x20, 0x02, 0x06)},
       {3, "C", A(0x20, 0x04, 0x06)}, {4, "C", A(0x20, 0x08, 0x06)}, {-1, "C", A(0x20, 0x00, 0x06)},
       {1, "", A(0x20, 0x01, 0x00)},  {7, "C", A(0x20, 0x00, 0x06)},
+      // Neither a key nor a modifier chosen: the key keeps its action.
+      {0, "", A(0x20, 0x10, 0x06)},  {-1, "", A(0x20, 0x10, 0x06)}, {7, "", A(0x20, 0x10, 0x06)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.option) + " " + c.keyText);

@@ -3,6 +3,8 @@
 // to the device.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,8 +14,10 @@
 #include "devices/KeySaveToDevice.h"
 #include "devices/KeySlotMap.h"
 #include "devices/KeyTableWriter.h"
+#include "devices/LearnedKeySlots.h"
 #include "devsim/FactoryKeyTables.h"
 #include "profiles/CMouseProfiledata.h"
+#include "support/TestEnvironment.h"
 
 namespace ostrel {
 namespace {
@@ -189,6 +193,70 @@ TEST(KeyDeviceTable, CurrentFunctionsGoToTheirSlots) {
   keys[2].current = A(0x20, 0x01, 0x06);  // no slot: stays in the profile only
   EXPECT_EQ(KeyTableWriter::BuildDeviceKeyTable(device, keys, slots),
             (std::vector<std::uint8_t>{0x30, 0xE9, 0x00, 0x55, 0x66, 0x77, 0x12, 0x21, 0xFD}));
+}
+
+// --- the learnt slot order ---------------------------------------------------
+
+TEST(LearnedKeySlots, AFileThatDoesNotFitTheDeviceIsNotTaken) {
+  test::TempDir dir;
+  const std::string path = (dir.path() / "KeySlots_0105.json").string();
+  EXPECT_EQ(LearnedKeySlots::PathFor(dir.path().string() + "/", 0x105), path);
+  struct Case {
+    const char* name;
+    const char* text;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"Fits", R"({"Slots":[9,8,7,6,5,4,3,2,1,0]})", true},
+      {"Missing", nullptr, false},
+      {"NotJson", "{", false},
+      {"FewerKeys", R"({"Slots":[0,1,2,3,4,5,6,7,8]})", false},
+      {"SlotTwice", R"({"Slots":[0,1,2,3,4,5,6,7,8,8]})", false},
+      {"PastTheTable", R"({"Slots":[0,1,2,3,4,5,6,7,8,10]})", false},
+      {"Negative", R"({"Slots":[0,1,2,3,4,5,6,7,8,-1]})", false},
+      {"NotANumber", R"({"Slots":[0,1,2,3,4,5,6,7,8,"9"]})", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(path);
+    if (c.text) std::ofstream(path) << c.text;
+    const auto slots = LearnedKeySlots::Load(path, 10, 10, kMouseNoSlot);
+    EXPECT_EQ(slots.has_value(), c.taken);
+    if (slots) EXPECT_EQ(*slots, (std::vector<int>{9, 8, 7, 6, 5, 4, 3, 2, 1, 0}));
+  }
+}
+
+TEST(LearnedKeySlots, TheLearntOrderWinsOverWhatTheTableCarriesNow) {
+  test::TempDir dir;
+  const std::string path = LearnedKeySlots::PathFor(dir.path().string() + "/", 0x105);
+  std::vector<std::uint8_t> table = DeviceTable(devsim::kMouseFactoryKeyTable);
+  // A first read of a factory table: the search, learnt.
+  KeySlotMap slots(10, kMouseNoSlot);
+  LearnedKeySlots::Resolve(slots, table, MouseFactoryKeyTable, path);
+  ASSERT_TRUE(slots.IsComplete());
+  ASSERT_TRUE(std::filesystem::exists(path));
+  // Keys 3 and 4 swapped on the device: the next read keeps their slots.
+  std::swap_ranges(table.begin() + 9, table.begin() + 12, table.begin() + 12);
+  KeySlotMap again(10, kMouseNoSlot);
+  LearnedKeySlots::Resolve(again, table, MouseFactoryKeyTable, path);
+  for (std::size_t i = 0; i < 10; ++i) EXPECT_EQ(again.Slot(i), static_cast<int>(i)) << i;
+  // Without a learnt order the search is all there is; an incomplete search
+  // is not learnt.
+  std::filesystem::remove(path);
+  table[0] = 0x20;  // the left button is gone
+  KeySlotMap partial(10, kMouseNoSlot);
+  LearnedKeySlots::Resolve(partial, table, MouseFactoryKeyTable, path);
+  EXPECT_EQ(partial.Slot(3), 4);
+  EXPECT_FALSE(partial.HasSlot(0));
+  EXPECT_FALSE(std::filesystem::exists(path));
+  // Writing the factory functions with a complete map teaches the order.
+  std::vector<KeyAction> factory(MouseFactoryKeyTable.begin(), MouseFactoryKeyTable.end());
+  std::vector<KeyAction> user = factory;
+  user[5] = A(0x10, 0x01, 0);
+  LearnedKeySlots::LearnAfterFactoryWrite(again, user, MouseFactoryKeyTable, path);
+  EXPECT_FALSE(std::filesystem::exists(path));
+  LearnedKeySlots::LearnAfterFactoryWrite(again, factory, MouseFactoryKeyTable, path);
+  EXPECT_TRUE(std::filesystem::exists(path));
 }
 
 // --- save to the device -----------------------------------------------------

@@ -50,6 +50,9 @@ class Language : public DialogTest {
 };
 
 TEST_F(Language, StartIndexComesFromTheRegistryAndFallsBackToTheFirstLanguage) {
+  ::setenv("LANG", "en_US.UTF-8", 1);
+  ::unsetenv("LC_ALL");
+  ::unsetenv("LC_MESSAGES");
   const fs::path config = programFolder_ / "DefaultData" / "Language.config";
   struct Case {
     const char* what;
@@ -57,18 +60,21 @@ TEST_F(Language, StartIndexComesFromTheRegistryAndFallsBackToTheFirstLanguage) {
     const char* languageConfig;  // null: the repository's file
     int index;
   } cases[] = {
-      {"no registry file", nullptr, nullptr, 0},
-      {"the key without value", "[SOFTWARE\\Kestrane]\n", nullptr, 0},
+      // Nothing stored yet: the desktop's language (English here).
+      {"no registry file", nullptr, nullptr, 1},
+      {"the key without value", "[SOFTWARE\\Kestrane]\n", nullptr, 1},
+      {"an empty value", "[SOFTWARE\\Kestrane]\nLANGUAGE=\n", nullptr, 1},
       {"English stored", "[SOFTWARE\\Kestrane]\nLANGUAGE=1033\n", nullptr, 1},
       {"stored in hexadecimal", "[software\\kestrane]\r\nLANGUAGE = 0x409\r\n", nullptr, 1},
       {"an identifier no language has", "[SOFTWARE\\Kestrane]\nLANGUAGE=7\n", nullptr, 0},
       {"a garbled value", "[SOFTWARE\\Kestrane]\nLANGUAGE=10x33\n", nullptr, 0},
       {"a negative value", "[SOFTWARE\\Kestrane]\nLANGUAGE=-1033\n", nullptr, 0},
-      {"binary junk", "\x01\x02[\xff\xfe]\n=\n", nullptr, 0},
-      {"the value in another key", "[SOFTWARE\\Other]\nLANGUAGE=1033\n", nullptr, 0},
+      {"binary junk", "\x01\x02[\xff\xfe]\n=\n", nullptr, 1},
+      {"the value in another key", "[SOFTWARE\\Other]\nLANGUAGE=1033\n", nullptr, 1},
       {"Language.config garbled", "[SOFTWARE\\Kestrane]\nLANGUAGE=1033\n", "{ \"Language\" : [ {", 0},
       {"Language.config not a list", "[SOFTWARE\\Kestrane]\nLANGUAGE=1033\n", "{\"Language\": 5}", 0},
       {"Language.config missing", "[SOFTWARE\\Kestrane]\nLANGUAGE=1033\n", "", 0},
+      {"Chinese stored on an English desktop", "[SOFTWARE\\Kestrane]\nLANGUAGE=2052\n", nullptr, 0},
   };
   const std::string original = ReadFileBytes(config);
   for (const Case& c : cases) {
@@ -83,6 +89,55 @@ TEST_F(Language, StartIndexComesFromTheRegistryAndFallsBackToTheFirstLanguage) {
     }
     EXPECT_EQ(LanguageStore::LoadLanguageIndex(), c.index) << c.what;
   }
+}
+
+// A first start (nothing stored) speaks the desktop's language: LC_ALL
+// before LC_MESSAGES before LANG, the first that is set and not empty;
+// Chinese and Thai are offered, everything else is English.
+TEST_F(Language, FirstStartFollowsTheDesktopsLocale) {
+  struct Case {
+    const char* lcAll;
+    const char* lcMessages;
+    const char* lang;
+    int index;
+  } cases[] = {
+      {nullptr, nullptr, "en_US.UTF-8", 1},
+      {nullptr, nullptr, "zh_CN.UTF-8", 0},
+      {nullptr, nullptr, "zh_TW", 0},
+      {nullptr, nullptr, "th_TH.UTF-8", 2},
+      {nullptr, nullptr, "de_DE.UTF-8", 1},
+      {nullptr, nullptr, "C", 1},
+      {nullptr, nullptr, nullptr, 1},
+      {nullptr, "th_TH.UTF-8", "zh_CN.UTF-8", 2},
+      {"zh_CN.UTF-8", "th_TH.UTF-8", "en_US.UTF-8", 0},
+      {"", "", "th_TH.UTF-8", 2},
+      {"en_GB.UTF-8", nullptr, "zh_CN.UTF-8", 1},
+      {nullptr, nullptr, "ZH_cn", 0},
+      {nullptr, nullptr, "thai", 1},
+  };
+  auto set = [](const char* name, const char* value) {
+    if (value) {
+      ::setenv(name, value, 1);
+    } else {
+      ::unsetenv(name);
+    }
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("LC_ALL=") + (c.lcAll ? c.lcAll : "-") + " LC_MESSAGES=" +
+                 (c.lcMessages ? c.lcMessages : "-") + " LANG=" + (c.lang ? c.lang : "-"));
+    set("LC_ALL", c.lcAll);
+    set("LC_MESSAGES", c.lcMessages);
+    set("LANG", c.lang);
+    fs::remove(Registry());
+    EXPECT_EQ(LanguageStore::LoadLanguageIndex(), c.index);
+  }
+  // Once stored, the choice holds whatever the desktop says.
+  ::setenv("LANG", "th_TH.UTF-8", 1);
+  ::unsetenv("LC_ALL");
+  ::unsetenv("LC_MESSAGES");
+  ASSERT_TRUE(LanguageStore::StoreLanguageId(1033));
+  EXPECT_EQ(LanguageStore::LoadLanguageIndex(), 1);
+  ::setenv("LANG", "en_US.UTF-8", 1);
 }
 
 TEST_F(Language, SwitchingReloadsTextsFontsAndTheStoredChoice) {

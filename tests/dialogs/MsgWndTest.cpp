@@ -157,8 +157,9 @@ TEST_F(MsgWnd, NumbersGoIntoMessageTextsWithoutFormatting) {
   } cases[] = {
       {"100%% done: %d", "100% done: 7"},
       {"%s%n%x then %d and %d", "%s%n%x then 7 and %d"},
-      {"no number", "no number"},
-      {"trailing %", "trailing %"},
+      // A text that names no place still shows the number.
+      {"no number", "no number 7"},
+      {"trailing %", "trailing % 7"},
   };
   for (const Case& c : cases) {
     rm->AddText("probe_text", c.text);

@@ -13,12 +13,14 @@
 #include "devicelink/HidLink.h"
 #include "platform/hid/HidPlatform.h"
 #include "platform/hid/HidrawSource.h"
+#include "platform/os/DebugLog.h"
+#include "support/FakeHidrawTree.h"
 #include "support/TestEnvironment.h"
 
 #ifdef OSTREL_HID_HAVE_FUSE
 #include <future>
 
-#include "FuseHidrawNode.h"
+#include "support/FuseHidrawNode.h"
 #endif
 
 namespace ostrel {
@@ -27,77 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-struct FakeNode {
-  std::string name;     // hidrawN
-  std::string hidName;  // BBBB:VVVV:PPPP.NNNN
-  unsigned bus = 3;
-  std::uint16_t vendor = 0, product = 0;
-  int interfaceNumber = -1;  // no USB interface directory when negative
-  std::uint16_t release = 0;
-  Bytes descriptor;
-};
-
-// /sys/devices/.../usb1/1-N/1-N:1.I/HID/hidraw/hidrawN, linked from
-// /sys/class/hidraw/hidrawN, and /dev/hidrawN as a FIFO.
-class FakeSysfs {
- public:
-  FakeSysfs() : root_(test::TestRoot() / "fake") {
-    fs::create_directories(Sys() / "class" / "hidraw");
-    fs::create_directories(Dev());
-  }
-  fs::path Sys() const { return root_ / "sys"; }
-  fs::path Dev() const { return root_ / "dev"; }
-
-  void Add(const FakeNode& node) {
-    static int port = 0;
-    const std::string usbDevice = "1-" + std::to_string(++port);
-    fs::path parent = Sys() / "devices" / "usb1" / usbDevice;
-    fs::create_directories(parent);
-    Write(parent / "bcdDevice", Hex4(node.release));
-    if (node.interfaceNumber >= 0) {
-      parent /= usbDevice + ":1." + std::to_string(node.interfaceNumber);
-      fs::create_directories(parent);
-      char number[8];
-      std::snprintf(number, sizeof number, "%02x\n", node.interfaceNumber);
-      Write(parent / "bInterfaceNumber", number);
-    }
-    const fs::path hid = parent / node.hidName;
-    fs::create_directories(hid / "hidraw" / node.name);
-    fs::create_directory_symlink("../..", hid / "hidraw" / node.name / "device");
-    std::ofstream(hid / "report_descriptor", std::ios::binary)
-        .write(reinterpret_cast<const char*>(node.descriptor.data()),
-               std::streamsize(node.descriptor.size()));
-    char id[64];
-    std::snprintf(id, sizeof id, "HID_ID=%04X:%08X:%08X\n", node.bus, node.vendor, node.product);
-    Write(hid / "uevent", std::string("DRIVER=hid-generic\n") + id + "HID_NAME=Tavix Test\nHID_UNIQ=\n");
-    fs::create_directory_symlink(hid / "hidraw" / node.name, Sys() / "class" / "hidraw" / node.name);
-    ASSERT_EQ(mkfifo((Dev() / node.name).c_str(), 0600), 0);
-  }
-
-  // The node now belongs to another HID device (a replug took the number).
-  void Retarget(const std::string& name, const std::string& newHidName) {
-    const fs::path link = Sys() / "class" / "hidraw" / name;
-    const fs::path oldHid = fs::canonical(link / "device");
-    const fs::path newHid = oldHid.parent_path() / newHidName;
-    fs::rename(oldHid, newHid);
-    fs::remove(link);
-    fs::create_directory_symlink(newHid / "hidraw" / name, link);
-  }
-
-  void Remove(const std::string& name) {
-    fs::remove(Sys() / "class" / "hidraw" / name);
-    fs::remove(Dev() / name);
-  }
-
- private:
-  static std::string Hex4(std::uint16_t v) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%04x\n", v);
-    return text;
-  }
-  static void Write(const fs::path& file, const std::string& text) { std::ofstream(file) << text; }
-  fs::path root_;
-};
+using FakeSysfs = test::FakeHidrawTree;
 
 class HidHidraw : public ::testing::Test {
  protected:
@@ -280,6 +212,41 @@ TEST_F(HidHidraw, EndToEndThroughAFuseNode) {
   EXPECT_FALSE(reader.get());
   EXPECT_FALSE(vendor.Write(64, frame.data(), 1000, &count));
   vendor.Close();
+  node.Stop();
+}
+
+// A node this user may not open (no device rule) is told apart from other
+// failures, and the log names the node.
+TEST_F(HidHidraw, ANodeThatRefusesTheUserIsReportedAsDenied) {
+  sysfs_->Add({"hidraw0", "0003:320F:511E.0001", 3, 0x320F, 0x511E, 1, 0x0105, test::kKeyboardInterface},
+              false);
+  const fs::path devRoot = test::TestRoot() / "fusedev";
+  test::FuseHidrawNode node(devRoot, "hidraw0");
+  std::string why;
+  if (!node.Start(&why)) GTEST_SKIP() << why;
+  HidPlatform::SetRootsForTesting(sysfs_->Sys().string(), devRoot.string());
+  const auto paths = Enumerate();
+  ASSERT_EQ(paths.size(), 2u);
+  std::vector<std::string> lines;
+  SetDebugSink([&](std::string_view line) { lines.emplace_back(line); });
+  struct Case {
+    int refusal;
+    bool opens;
+    bool denied;
+  };
+  for (const Case& c : {Case{EACCES, false, true}, Case{EPERM, false, true}, Case{ENODEV, false, false},
+                        Case{0, true, false}}) {
+    SCOPED_TRACE(c.refusal);
+    node.RefuseOpen(c.refusal);
+    HidLink link;
+    EXPECT_EQ(link.Open(paths[1], true, false, true, false), c.opens);
+    EXPECT_EQ(link.OpenWasDenied(), c.denied);
+  }
+  SetDebugSink({});
+  bool named = false;
+  for (const std::string& line : lines)
+    named = named || line.find((devRoot / "hidraw0").string() + ": Permission denied") != std::string::npos;
+  EXPECT_TRUE(named);
   node.Stop();
 }
 #endif

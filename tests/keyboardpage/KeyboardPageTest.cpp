@@ -599,11 +599,15 @@ TEST_F(KeyboardPageTest, ThePaintCachesChangeNoPixel) {
 }
 
 // The lighting tab shows the three zones side by side: every column, and
-// every row inside it, lies within the panel, none cut at its right edge.
+// every row inside it, lies within the panel, none cut at its right edge
+// nor at its bottom, "Sync all devices" included.
 TEST_F(KeyboardPageTest, TheLightingPanelsThreeZonesFitSideBySide) {
   Connect();
+  page->LightPanel()->SetSyncAllowed(true);
+  page->LightPanel()->SelectEffect(LightZone::kMain, 4);
   Select("deng_Op_tab", true);
   window->GetPaintManager()->RenderToImage();
+  ASSERT_TRUE(Find("deng_same_mode")->IsVisible());
   CControlUI* panel = Find("LightControlItem");
   ASSERT_NE(panel, nullptr);
   const RECT area = panel->GetPos();
@@ -613,6 +617,8 @@ TEST_F(KeyboardPageTest, TheLightingPanelsThreeZonesFitSideBySide) {
     SCOPED_TRACE(control->GetName().str());
     EXPECT_GE(r.left, bounds.left);
     EXPECT_LE(r.right, bounds.right);
+    EXPECT_GE(r.top, bounds.top);
+    EXPECT_LE(r.bottom, bounds.bottom);
     // A combo's rows live in its drop-down, not in the panel.
     if (control->GetInterface("Combo")) return;
     if (auto* container = static_cast<CContainerUI*>(control->GetInterface("Container")))
@@ -788,6 +794,59 @@ TEST_F(KeyboardPageTest, CustomColourGroupsStoredThroughThePageAreInTheFileAndCo
   page->SetProfileCustomGroup(-5);
   page->SaveActiveProfile();
   EXPECT_EQ(test::ReadFileBytes(page->Profile().GetProfilePath()), before);
+}
+
+TEST_F(KeyboardPageTest, PerKeyColoursWorkWithTheShippedFiles) {
+  Connect();
+  Select("deng_Op_tab", true);
+  CLightControlUI* panel = page->LightPanel();
+  ASSERT_NE(panel, nullptr);
+  const auto inPanel = [&](const char* name) {
+    return window->GetPaintManager()->FindSubControlByName(panel, name);
+  };
+  // Effect 20: the group combo has the shipped groups, the fill buttons show.
+  auto* effect = static_cast<CComboUI*>(inPanel("light_combo_modeSelect")->GetInterface("Combo"));
+  ASSERT_GT(effect->GetCount(), 20);
+  effect->SelectItem(20, false, false);
+  Notify(effect, "itemselect");
+  window->GetPaintManager()->RenderToImage();
+  auto* groups = static_cast<CComboUI*>(inPanel("light_combo_custommodeSelect")->GetInterface("Combo"));
+  ASSERT_TRUE(groups->IsVisible());
+  EXPECT_EQ(groups->GetCount(), 5);
+  const RECT area = panel->GetPos();
+  for (const char* name : {"custom_bright_color_btn", "custom_off_color_btn"}) {
+    CControlUI* button = inPanel(name);
+    ASSERT_NE(button, nullptr) << name;
+    EXPECT_TRUE(button->IsVisible()) << name;
+    const RECT r = button->GetPos();
+    // A row of its own, as high as the group combo above it.
+    const RECT combo = groups->GetPos();
+    EXPECT_EQ(r.bottom - r.top, combo.bottom - combo.top) << name;
+    EXPECT_GE(r.right - r.left, combo.bottom - combo.top) << name;
+    EXPECT_GE(r.top, combo.bottom) << name;
+    EXPECT_GE(r.left, area.left) << name;
+    EXPECT_LE(r.right, area.right) << name;
+  }
+  groups->SelectItem(1, false, false);
+  Notify(groups, "itemselect");
+  const auto keyRed = [&](int key) {
+    return Section()["CustomLightMode"]["LightColorInfo"][1][key]["Red"].asInt();
+  };
+  const int red = Section()["LightInfo"]["Red"].asInt();
+  ASSERT_GT(red, 0);
+
+  // Fill and clear the group.
+  Notify(inPanel("custom_bright_color_btn"), "click");
+  for (int key : {0, 60, 125}) EXPECT_EQ(keyRed(key), red) << key;
+  Notify(inPanel("custom_off_color_btn"), "click");
+  for (int key : {0, 60, 125}) EXPECT_EQ(keyRed(key), 0) << key;
+
+  // A rubber band over keys 5 to 7 colours all three.
+  for (int key : {5, 6, 7}) page->KeyButtons()[static_cast<std::size_t>(key)]->SetSelected(true);
+  Notify(page->GetSelectPanel(), "click_select_end");
+  for (int key : {5, 6, 7}) EXPECT_EQ(keyRed(key), red) << key;
+  EXPECT_EQ(keyRed(4), 0);
+  EXPECT_EQ(keyRed(8), 0);
 }
 
 TEST(KeyboardPageWithoutProfile, StoresAndSavesNothingBeforeAProfileIsLoaded) {

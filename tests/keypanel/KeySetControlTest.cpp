@@ -39,6 +39,18 @@ struct ShowCase {
   int item;
 };
 
+// Every device page has a key panel among the main window's message
+// filters; a panel takes the captured-keys message only when it names that
+// panel, so the first filter in the window never swallows another's keys.
+TEST_F(KeySetControl, TakesOnlyTheCapturedKeysMessageThatNamesIt) {
+  int another = 0;
+  bool handled = false;
+  panel->MessageHandler(CKeySetControlUI::kCapturedKeyMessage, 0, reinterpret_cast<LPARAM>(&another), handled);
+  EXPECT_FALSE(handled);
+  panel->MessageHandler(CKeySetControlUI::kCapturedKeyMessage, 0, reinterpret_cast<LPARAM>(panel), handled);
+  EXPECT_TRUE(handled);
+}
+
 TEST_F(KeySetControl, ShowingAnActionSelectsItsCategoryAndRow) {
   const ShowCase cases[] = {
       {"right button", kRight, 1, "keyset_mousekey_combo", 2},

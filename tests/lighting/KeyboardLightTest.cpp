@@ -255,14 +255,15 @@ TEST(KeyboardLight, PerKeyColoursNeedEffectTwenty) {
   EXPECT_EQ(kb.State().GetLedColour(3).red, 0);
 }
 
-TEST(KeyboardLight, SelectedKeysWithoutAGroupColourOnlyTheFirst) {
+TEST(KeyboardLight, SelectedKeysWithoutAGroupShowTheColourButNothingKeepsIt) {
   RecordingHost host;
   KeyboardLightAnimator kb;
   kb.SetLightSetting(Main(20, 0, {1, 2, 3}));
   const std::vector<int> keys = {200, 7, 8, 9};
   kb.ColourSelectedKeys(keys, host);
-  EXPECT_EQ(kb.State().GetLedColour(7), (LedColour{1, 2, 3, 0}));
-  EXPECT_EQ(kb.State().GetLedColour(8), LedColour{});
+  // Every key of the band, not only the first.
+  for (int key : {7, 8, 9}) EXPECT_EQ(kb.State().GetLedColour(key), (LedColour{1, 2, 3, 0})) << key;
+  EXPECT_EQ(kb.State().GetLedColour(10), LedColour{});
   EXPECT_TRUE(host.writes.empty());
   EXPECT_TRUE(host.stores.empty());
 }

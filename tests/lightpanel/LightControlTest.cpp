@@ -38,7 +38,7 @@ struct RuleCase {
   int effect;
   // Enabled: multi-colour check, colour edits, palette, brightness, speed, direction.
   bool multi, colour, palette, bright, speed, direction;
-  bool syncShown;  // with synchronisation allowed
+  bool syncShown;  // with synchronisation allowed (the main zone only)
   bool speedShown;
   bool directionShown;
   bool areaShown;
@@ -86,11 +86,11 @@ constexpr RuleCase kRuleCases[] = {
      false, false},
     {"keyboard custom animation", 1, LightZone::kMain, 25, false, false, false, false, false, false, false,
      true, true, false, false},
-    {"keyboard logo wave", 1, LightZone::kLogo, 0, true, true, true, true, true, true, true, true, true,
+    {"keyboard logo wave", 1, LightZone::kLogo, 0, true, true, true, true, true, true, false, true, true,
      false, false},
-    {"keyboard logo static", 1, LightZone::kLogo, 4, true, true, true, true, false, false, true, true, true,
+    {"keyboard logo static", 1, LightZone::kLogo, 4, true, true, true, true, false, false, false, true, true,
      false, false},
-    {"keyboard St off", 1, LightZone::kSt, 5, false, false, false, false, false, false, true, true, true,
+    {"keyboard St off", 1, LightZone::kSt, 5, false, false, false, false, false, false, false, true, true,
      false, false},
 };
 
@@ -147,17 +147,23 @@ TEST_F(LightControlPanel, ShowsTheSyncButtonOnlyWhileSynchronisationIsAllowed) {
   EXPECT_FALSE(Shown("deng_same_mode"));
 }
 
-TEST_F(LightControlPanel, TheLogoZoneSyncButtonFollowsTheFlagToo) {
+// Only the main zone synchronises: the logo and St zones' copies of the
+// button would do nothing and are never shown, whatever the effect.
+TEST_F(LightControlPanel, OnlyTheMainZoneOffersSynchronisation) {
   panel->SetDeviceType(1);
-  panel->SetEffectList(LightZone::kLogo, Names(6));
-  panel->SelectEffect(LightZone::kLogo, 1);
-  EXPECT_FALSE(Shown("LightTab1_deng_same_mode"));
   panel->SetSyncAllowed(true);
-  EXPECT_TRUE(Shown("LightTab1_deng_same_mode"));
-  ClickOn("LightTab1_deng_same_mode");
-  EXPECT_EQ(syncRequests, 1);
-  panel->SetSyncAllowed(false);
-  EXPECT_FALSE(Shown("LightTab1_deng_same_mode"));
+  for (LightZone zone : {LightZone::kLogo, LightZone::kSt}) {
+    const std::string button = std::string(LightZonePrefix(zone)) + "deng_same_mode";
+    SCOPED_TRACE(button);
+    panel->SetEffectList(zone, Names(6));
+    for (int effect = 0; effect < 6; ++effect) {
+      panel->SelectEffect(zone, effect);
+      EXPECT_FALSE(Shown(button)) << "effect " << effect;
+    }
+  }
+  panel->SetEffectList(LightZone::kMain, Names(28));
+  panel->SelectEffect(LightZone::kMain, 4);
+  EXPECT_TRUE(Shown("deng_same_mode"));
 }
 
 TEST_F(LightControlPanel, DirectionTextsFollowTheKeyboardEffect) {

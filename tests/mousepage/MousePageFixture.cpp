@@ -45,7 +45,7 @@ std::span<const CMainWnd::Route> TableFor(const std::string& type) {
   if (type == "selectchanged") return CMainWnd::SelectRoutes();
   if (type == "valuechanged" || type == "movevaluechanged") return CMainWnd::SliderRoutes();
   if (type == "itemselect") return CMainWnd::ComboRoutes();
-  if (type == "killfocus") return CMainWnd::EditRoutes();
+  if (type == "killfocus" || type == "return") return CMainWnd::EditRoutes();
   return {};
 }
 
@@ -157,6 +157,10 @@ void MousePageTest::Connect(const char* model) {
   page->StopLightingThreads();  // the tests look at command frames only
   Pump();
   ClearLog();
+}
+
+std::string MousePageTest::DevicePath() const {
+  return FindVendorInterface(device->Model().vendorId, device->Model().productId);
 }
 
 void MousePageTest::Pump() {

@@ -38,6 +38,8 @@ class MousePageTest : public ::testing::Test {
   // Plugs `model` ("mouse" or "receiver"), builds the page, connects its
   // command channel and reads the device as timer 1001 does.
   void Connect(const char* model);
+  // The command interface of the plugged device; empty when it is not there.
+  std::string DevicePath() const;
   // Builds the page only (no device).
   void BuildPage(int deviceType);
   void Pump();

@@ -11,13 +11,22 @@
 #include "controls/CDeviceKeyButtonUI.h"
 #include "devices/CKeySetControlUI.h"
 #include "devices/FactoryKeyTable.h"
+#include "devices/KeyAssignment.h"
+#include "devices/KeyPanelBinding.h"
 #include "lighting/CLightControlUI.h"
 #include "platform/ui/CCheckBoxUI.h"
 #include "platform/ui/CComboUI.h"
 #include "platform/ui/CDialogBuilder.h"
+#include "platform/ui/CEditUI.h"
+#include "platform/ui/CHeadlessBackend.h"
+#include "platform/ui/CListUI.h"
+#include "platform/ui/CMessageLoop.h"
 #include "platform/ui/COptionUI.h"
 #include "platform/ui/CSliderUI.h"
+#include "platform/ui/WindowApi.h"
+#include "profiles/CDeviceProfileUI.h"
 #include "profiles/JsonFileUtil.h"
+#include "shell/MainWndProfileHost.h"
 
 namespace ostrel::test {
 namespace {
@@ -56,6 +65,57 @@ TEST_F(MousePageTest, TheLayoutGivesThePageItsTenKeysSixLightsAndPanels) {
   EXPECT_NE(Find("LightControlItem"), nullptr);
 }
 
+// ---- A fresh profile ----
+
+// The default profile is the mouse as it leaves the factory: what the page
+// shows, and writes at the first change, is what the mouse already holds,
+// except the screen size, which is the host's own.
+void ExpectThePageShowsWhatTheMouseHolds(CZantroveMouseDevice& page, const std::vector<std::uint8_t>& device) {
+  const auto record = page.BuildRecord();
+  for (std::size_t i = 1; i < record.size(); ++i) {
+    if (i >= 60 && i <= 63) continue;
+    EXPECT_EQ(record[i], device[i]) << "record byte " << i;
+  }
+  for (int option = 0; option < CZantroveMouseDevice::kPollingRateCount; ++option)
+    EXPECT_EQ(static_cast<COptionUI*>(page.FindSubControl(("polling_rate_option_" + std::to_string(option)).c_str()))
+                  ->IsSelected(),
+              option == record[11])
+        << "polling option " << option;
+  for (int stage = 0; stage < CZantroveMouseDevice::kStageCount; ++stage) {
+    const std::size_t at = 14 + 9 * static_cast<std::size_t>(stage);
+    const std::string n = std::to_string(stage);
+    EXPECT_EQ(static_cast<CCheckBoxUI*>(page.FindSubControl(("DPI_enable_check_" + n).c_str()))->GetCheck(),
+              record[at] != 0)
+        << "stage " << stage;
+    const int steps = record[at + 2] | (record[at + 3] << 8);
+    EXPECT_EQ(static_cast<CSliderUI*>(page.FindSubControl(("DPI_slider_" + n).c_str()))->GetValue(), steps)
+        << "stage " << stage;
+    EXPECT_EQ(page.FindSubControl(("DPI_edit_" + n).c_str())->GetText().str(), std::to_string(steps * 50))
+        << "stage " << stage;
+  }
+  EXPECT_EQ(page.ActiveStage(), record[12]);
+}
+
+TEST_F(MousePageTest, AFreshProfileIsWhatTheWiredMouseHolds) {
+  Connect("mouse");
+  ASSERT_FALSE(HasFailure());
+  ExpectThePageShowsWhatTheMouseHolds(*page, DeviceRecord());
+  // The first change writes only itself.
+  const auto before = DeviceRecord();
+  ClickOn("polling_rate_option_2");
+  auto after = DeviceRecord();
+  ASSERT_EQ(after[11], 2);
+  after[11] = before[11];
+  for (std::size_t i = 60; i <= 63; ++i) after[i] = before[i];
+  EXPECT_EQ(after, before);
+}
+
+TEST_F(MousePageTest, AFreshProfileIsWhatTheMouseOnTheReceiverHolds) {
+  Connect("receiver");
+  ASSERT_FALSE(HasFailure());
+  ExpectThePageShowsWhatTheMouseHolds(*page, DeviceRecord());
+}
+
 // ---- DPI stages ----
 
 struct EditCase {
@@ -71,9 +131,10 @@ TEST_F(MousePageTest, ADpiEditBecomesWholeStepsWithinTheMouseLimits) {
   const EditCase cases[] = {
       {"875", 17, "850"},       // rounded down to whole steps of 50
       {"40", 2, "100"},         // raised to the lowest DPI (100)
-      {"", 2, "100"},           // empty counts as 0, then the lowest DPI
+      {"", 2, "100"},           // empty counts as 0, then the lowest DPI: no change
       {"99999", 320, "16000"},  // kept within the highest steps the mouse reports
   };
+  int before = -1;
   for (const EditCase& c : cases) {
     SCOPED_TRACE(c.typed);
     ClearLog();
@@ -85,9 +146,36 @@ TEST_F(MousePageTest, ADpiEditBecomesWholeStepsWithinTheMouseLimits) {
     const auto record = DeviceRecord();
     EXPECT_EQ(record[25] | (record[26] << 8), c.steps);
     EXPECT_EQ(StoredStageX(ProfileFileText(), 1), c.steps);
-    EXPECT_EQ(CommandIds(Commands()),
-              (std::vector<std::uint8_t>{kBeginConfig, kWriteMemory, kWriteMemory, kEndConfig}));
+    // A stage left as it was is not written again.
+    if (c.steps == before) {
+      EXPECT_TRUE(Commands().empty());
+    } else {
+      EXPECT_EQ(CommandIds(Commands()),
+                (std::vector<std::uint8_t>{kBeginConfig, kWriteMemory, kWriteMemory, kEndConfig}));
+    }
+    before = c.steps;
   }
+}
+
+TEST_F(MousePageTest, EnterCommitsADpiEditOnce) {
+  Connect("mouse");
+  ASSERT_FALSE(HasFailure());
+  auto* edit = static_cast<CEditUI*>(Find("DPI_edit_1"));
+  ASSERT_NE(edit, nullptr);
+  edit->SetFocus();
+  Pump();
+  edit->SetText("1000");
+  auto* headless = static_cast<CHeadlessBackend*>(CMessageLoop::Instance().Backend());
+  headless->KeyPress(window.GetHWND(), VK_RETURN);
+  Pump();
+  EXPECT_TRUE(edit->IsFocused());
+  EXPECT_EQ(DeviceRecord()[14 + 9 + 2], 20);
+  EXPECT_EQ(StoredStageX(ProfileFileText(), 1), 20);
+  // Leaving the edit afterwards writes nothing more.
+  ClearLog();
+  window.GetPaintManager()->SetFocus(nullptr);
+  Pump();
+  EXPECT_TRUE(Commands().empty());
 }
 
 TEST_F(MousePageTest, WithoutTheDpiStepAnEditIsNotTakenAndNothingDividesByZero) {
@@ -200,7 +288,7 @@ TEST_F(MousePageTest, TheAlternativeDpiControlsOnlyMirrorEachOther) {
 TEST_F(MousePageTest, APollingRateChangeRewritesOnboardProfileZero) {
   Connect("mouse");
   ASSERT_FALSE(HasFailure());
-  ClickOn("polling_rate_option_3");
+  ClickOn("polling_rate_option_2");
   const auto frames = Commands();
   ASSERT_EQ(CommandIds(frames),
             (std::vector<std::uint8_t>{kBeginConfig, kWriteMemory, kWriteMemory, kEndConfig}));
@@ -209,20 +297,20 @@ TEST_F(MousePageTest, APollingRateChangeRewritesOnboardProfileZero) {
   EXPECT_EQ(frames[1][5] | (frames[1][6] << 8), 0);
   EXPECT_EQ(frames[2][4], 10);
   const auto record = DeviceRecord();
-  EXPECT_EQ(record[11], 3);
+  EXPECT_EQ(record[11], 2);
   EXPECT_EQ(record[59], 1);
-  EXPECT_EQ(DeviceSection(ProfileFileText())["ReportStages"]["StageActive"].asInt(), 3);
+  EXPECT_EQ(DeviceSection(ProfileFileText())["ReportStages"]["StageActive"].asInt(), 2);
   for (int i = 0; i < 5; ++i)
     EXPECT_EQ(
         static_cast<COptionUI*>(Find(("polling_rate_option_" + std::to_string(i)).c_str()))->IsSelected(),
-        i == 3);
+        i == 2);
 }
 
 TEST_F(MousePageTest, RestoringTheDefaultsRewritesTheProfileButNeverWithNothing) {
   Connect("mouse");
   ASSERT_FALSE(HasFailure());
-  ClickOn("polling_rate_option_3");
-  ASSERT_EQ(DeviceSection(ProfileFileText())["ReportStages"]["StageActive"].asInt(), 3);
+  ClickOn("polling_rate_option_1");
+  ASSERT_EQ(DeviceSection(ProfileFileText())["ReportStages"]["StageActive"].asInt(), 1);
 
   // Without a readable default profile the user's profile stays as it is.
   const std::string defaults = page->Profile().GetDefaultPath();
@@ -235,7 +323,7 @@ TEST_F(MousePageTest, RestoringTheDefaultsRewritesTheProfileButNeverWithNothing)
   // With it, the defaults replace the user's settings in the file.
   page->Profile().SetDefaultPath(defaults);
   page->LoadDefaultProfile();
-  EXPECT_NE(DeviceSection(ProfileFileText())["ReportStages"]["StageActive"].asInt(), 3);
+  EXPECT_EQ(DeviceSection(ProfileFileText())["ReportStages"]["StageActive"].asInt(), 3);
 }
 
 TEST_F(MousePageTest, OnTheReceiverWithTheLinkDownNothingFollowsQueryLink) {
@@ -422,6 +510,77 @@ TEST_F(MousePageKeys, AKeyChangedInThePanelIsStoredAndWrittenToTheMouse) {
   EXPECT_TRUE(messages.empty());
 }
 
+TEST_F(MousePageKeys, ARowOfTheKeyListOpensItsKeyAsThePictureDoes) {
+  ConnectOnKeyTab();
+  ASSERT_FALSE(HasFailure());
+  auto* list = static_cast<CListUI*>(Find(KeyPanelBinding::kKeyInfoListName));
+  ASSERT_NE(list, nullptr);
+  const auto clickRow = [&](int row) {
+    Pump();
+    ASSERT_GT(list->GetCount(), row);
+    const RECT r = list->GetItemAt(row)->GetPos();
+    const RECT shown = list->GetPos();
+    ASSERT_TRUE(r.top >= shown.top && r.bottom <= shown.bottom) << "row " << row << " is not in view";
+    auto* headless = static_cast<CHeadlessBackend*>(CMessageLoop::Instance().Backend());
+    headless->Click(window.GetHWND(), (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    Pump();
+  };
+  clickRow(3);
+  EXPECT_EQ(page->GetSelectedKey(), 3);
+  EXPECT_EQ(page->KeyPanel().Keys().Selected(), 3);
+  EXPECT_TRUE(page->KeyPanel().Panel()->IsEditorVisible());
+  EXPECT_EQ(page->KeyPanel().Panel()->Model().Assignment().current(), MouseFactoryKeyTable[3]);
+  // The picture opens another key; the same row opens key 3 again.
+  page->showKey(2);
+  Pump();
+  EXPECT_EQ(list->GetCurSel(), 2);
+  clickRow(3);
+  EXPECT_EQ(page->GetSelectedKey(), 3);
+  EXPECT_EQ(page->KeyPanel().Panel()->Model().Assignment().current(), MouseFactoryKeyTable[3]);
+}
+
+TEST_F(MousePageKeys, SwappedKeysStaySwappedAfterAReplug) {
+  ConnectOnKeyTab();
+  ASSERT_FALSE(HasFailure());
+  // Forward and back change places.
+  page->showKey(3);
+  Pump();
+  PickMouseButton(4);
+  page->showKey(4);
+  Pump();
+  PickMouseButton(3);
+  ClickOn(CKeySetControlUI::kSaveToDeviceButtonName);
+  const auto slotBytes = [&](std::size_t slot) {
+    return device->State().Read(devsim::MemoryArea::kKeyMap, slot * 3, 3);
+  };
+  const std::vector<std::uint8_t> back{0x10, 0x08, 0x00}, forward{0x10, 0x10, 0x00};
+  ASSERT_EQ(slotBytes(3), back);
+  ASSERT_EQ(slotBytes(4), forward);
+
+  // Unplugged and plugged in again: the page reads the mouse anew.
+  page->CommandChannel().Disconnect();
+  ASSERT_TRUE(simulator.Unplug(device->Name()).ok);
+  ASSERT_TRUE(simulator.Replug(device->Name()).ok);
+  const std::string path = DevicePath();
+  ASSERT_FALSE(path.empty());
+  ASSERT_TRUE(page->CommandChannel().Connect(path, false));
+  page->ReadDevice();
+  page->StopLightingThreads();
+  Pump();
+  EXPECT_EQ(page->KeyPanel().Slots().Slot(3), 3);
+  EXPECT_EQ(page->KeyPanel().Slots().Slot(4), 4);
+
+  // Another key saved: the swap stays on the mouse.
+  page->SelectFunctionTab(2);
+  page->showKey(6);
+  Pump();
+  PickMouseButton(1);
+  ClickOn(CKeySetControlUI::kSaveToDeviceButtonName);
+  EXPECT_EQ(slotBytes(3), back);
+  EXPECT_EQ(slotBytes(4), forward);
+  EXPECT_EQ(slotBytes(6), (std::vector<std::uint8_t>{0x10, 0x04, 0x00}));
+}
+
 TEST_F(MousePageKeys, TakingTheLeftButtonFromTheOnlyKeyThatHasItIsRefused) {
   ConnectOnKeyTab();
   ASSERT_FALSE(HasFailure());
@@ -465,6 +624,160 @@ TEST_F(MousePageKeys, AShortKeyListInTheFileIsCompletedWithTheFactoryFunctions) 
   }
   page->RefreshControls();
   EXPECT_FALSE(std::string(page->KeyButtons()[9]->GetUserToolTipTitle().GetData()).empty());
+
+  // A key stored from the panel saves the whole list: the completed keys keep
+  // their defaults in the file and read back with them.
+  page->SelectFunctionTab(2);
+  page->showKey(1);
+  Pump();
+  PickMouseButton(3);
+  ClickOn(CKeySetControlUI::kSaveToDeviceButtonName);
+  const Json::Value saved = DeviceSection(ProfileFileText())["KeyList"];
+  ASSERT_EQ(saved.size(), kMouseKeyCount);
+  for (Json::ArrayIndex i = 3; i < kMouseKeyCount; ++i)
+    EXPECT_EQ(saved[i]["DefaultAssignment"].asInt(), MouseFactoryKeyTable[i].Packed()) << i;
+  page->LoadActiveProfile();
+  for (std::size_t i = 3; i < kMouseKeyCount; ++i)
+    EXPECT_EQ(page->KeyPanel().Keys().Entries()[i].defaultAction, MouseFactoryKeyTable[i]) << i;
+}
+
+TEST_F(MousePageTest, TheProfilesLightListsReachThePreview) {
+  Connect("mouse");
+  ASSERT_FALSE(HasFailure());
+  // The profile names effect 2 of the light configuration; that effect's
+  // steps are in its ".light" file beside the profile. Its LED 1 has a mode
+  // of its own.
+  const std::string folder = page->Profile().GetProfilePath().substr(
+      0, page->Profile().GetProfilePath().rfind('/') + 1);
+  Json::Value config;
+  for (int i = 0; i < 3; ++i) config["LightInfo"][0][i]["Guid"] = "7700" + std::to_string(i);
+  ASSERT_TRUE(JsonFileUtil::WriteJson(folder + "tavix_light.config", config));
+  Json::Value effect;
+  for (int i = 0; i < 3; ++i) {
+    effect["LEDEffectList"][i]["LEDREGMode"] = 1;
+    effect["LEDEffectList"][i]["red"] = 10 * i;
+    effect["LEDEffectList"][i]["Time"] = 100;
+  }
+  ASSERT_TRUE(JsonFileUtil::WriteJson(folder + "77002.light", effect));
+  Json::Value file = JsonFileUtil::ReadJson(page->Profile().GetProfilePath());
+  file["Device"][0]["LightInfo"]["SelectItem"] = 2;
+  file["Device"][0]["LightList"] = Json::Value(Json::arrayValue);
+  file["Device"][0]["LightList"].append(Json::Value());
+  file["Device"][0]["LightList"][1]["LEDREGMode"] = 3;
+  file["Device"][0]["LightList"][1]["red"] = 200;
+  ASSERT_TRUE(JsonFileUtil::WriteJson(page->Profile().GetProfilePath(), file));
+
+  page->LoadActiveProfile();
+  const LightEffectState& state = page->LightState();
+  ASSERT_EQ(state.custom.Steps().size(), 3u);
+  EXPECT_EQ(state.custom.Steps()[2].red, 20);
+  ASSERT_EQ(state.perLed.List().size(), 2u);
+  EXPECT_EQ(state.perLed.List()[0].present, 0);
+  EXPECT_EQ(state.perLed.List()[1].ledRegMode, 3);
+  EXPECT_EQ(state.perLed.List()[1].red, 200);
+}
+
+
+// ---- Profile changes ----
+
+// The main window's profile host, answering its questions with OK.
+class AnsweringHost : public MainWndProfileHost {
+ public:
+  explicit AnsweringHost(CZantroveUSBDevice* page)
+      : MainWndProfileHost([] { return HWND{}; }, [] { return 96; }, [page] { return page; }) {}
+  int ShowMessage(const std::string&, bool, int) override { return 1; }
+};
+
+TEST_F(MousePageKeys, EveryProfileChangeShowsTheActiveProfileInEveryControl) {
+  ConnectOnKeyTab();
+  ASSERT_FALSE(HasFailure());
+  auto* panel =
+      static_cast<CDeviceProfileUI*>(Find("DeviceProfileItem")->GetInterface(CDeviceProfileUI::kElementName));
+  ASSERT_NE(panel, nullptr);
+  AnsweringHost host(page);
+  panel->SetHost(&host);
+  const std::string factoryTip = page->KeyButtons()[4]->GetUserToolTipText().GetData();
+
+  // profile1: stage 1 at 1000 DPI, 250 Hz, key 4 the middle button and open
+  // in the key panel.
+  const auto customise = [&] {
+    page->SelectFunctionTab(2);
+    page->showKey(4);
+    Pump();
+    PickMouseButton(1);
+    ClickOn(CKeySetControlUI::kSaveToDeviceButtonName);
+    page->SelectFunctionTab(4);
+    Pump();
+    EditAndLeave("DPI_edit_1", "1000");
+    ClickOn("polling_rate_option_1");
+  };
+  struct Shown {
+    int stage1Dpi;
+    int polling;
+    bool middleOnKey4;
+  };
+  const Shown custom{1000, 1, true}, defaults{800, 3, false};
+  const auto expectShows = [&](const char* step, const Shown& shown) {
+    SCOPED_TRACE(step);
+    Pump();
+    EXPECT_EQ(TextOf("DPI_edit_1"), std::to_string(shown.stage1Dpi));
+    EXPECT_EQ(static_cast<CSliderUI*>(Find("DPI_slider_1"))->GetValue(), shown.stage1Dpi / 50);
+    for (int i = 0; i < 5; ++i)
+      EXPECT_EQ(static_cast<COptionUI*>(Find(("polling_rate_option_" + std::to_string(i)).c_str()))->IsSelected(),
+                i == shown.polling)
+          << "polling option " << i;
+    const KeyAction key4 = shown.middleOnKey4 ? MouseFactoryKeyTable[2] : MouseFactoryKeyTable[4];
+    EXPECT_EQ(Current(4), key4);
+    // The key list's tooltip and the open key panel show the same.
+    const std::string tip = page->KeyButtons()[4]->GetUserToolTipText().GetData();
+    if (shown.middleOnKey4) {
+      EXPECT_EQ(tip, "Middle Button");
+    } else {
+      EXPECT_EQ(tip, factoryTip);
+    }
+    EXPECT_EQ(page->KeyPanel().Panel()->Model().Assignment().current(), key4);
+    // The file and the mouse hold what the page shows.
+    const Json::Value file = DeviceSection(ProfileFileText());
+    EXPECT_EQ(StoredStageX(ProfileFileText(), 1), shown.stage1Dpi / 50);
+    EXPECT_EQ(file["ReportStages"]["StageActive"].asInt(), shown.polling);
+    EXPECT_EQ(DeviceRecord()[11], shown.polling);
+    EXPECT_EQ(DeviceRecord()[14 + 9 + 2], shown.stage1Dpi / 50);
+  };
+  const auto switchTo = [&](int index) {
+    static_cast<CComboUI*>(Find(CDeviceProfileUI::kComboName))->SelectItem(index, false, false);
+    panel->SwitchToComboSelection();
+  };
+
+  customise();
+  expectShows("profile1 changed", custom);
+
+  panel->HandleClick(CDeviceProfileUI::kAddButtonName);
+  expectShows("added", defaults);
+  // Ticking a stage check takes nothing from the slider of the profile before.
+  ClickOn("DPI_enable_check_1");
+  ClickOn("DPI_enable_check_1");
+  expectShows("added, stage 1 off and on", defaults);
+
+  switchTo(0);
+  expectShows("back to profile1", custom);
+  panel->HandleClick(CDeviceProfileUI::kCopyButtonName);
+  expectShows("copied", custom);
+
+  panel->HandleClick(CDeviceProfileUI::kResetButtonName);
+  expectShows("reset", defaults);
+
+  customise();
+  // The window's "default_btn": the defaults, then the keys and the record.
+  page->LoadDefaultProfile();
+  page->DownloadKeys(0);
+  page->WriteProfileRecord(0);
+  expectShows("defaults restored", defaults);
+
+  switchTo(2);
+  expectShows("the copy", custom);
+  panel->HandleClick(CDeviceProfileUI::kDeleteButtonName);
+  // The profile before the deleted one: the added one.
+  expectShows("deleted", defaults);
 }
 
 }  // namespace

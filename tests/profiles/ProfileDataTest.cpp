@@ -164,6 +164,15 @@ TEST_F(ProfileData, KeyListPacksTypeP1P2AndKeepsTheDefaults) {
   EXPECT_FALSE(list[1].isMember("DefaultAssignment"));
   EXPECT_TRUE(list[2].isObject());
   EXPECT_EQ(list[3]["DefaultAssignment"], Json::Value(true));
+
+  // Keys the list did not hold (a page completed it) are written with their
+  // defaults, which read back as they were.
+  changed.push_back({KeyAction{0, 0x13, 1, 0, 0}, KeyAction{0, 0x13, 2, 0, 0}});
+  profile.WriteKeyList(changed);
+  ASSERT_TRUE(profile.SaveProfile());
+  EXPECT_EQ(SavedSection()["KeyList"][4]["DefaultAssignment"].asInt(), (KeyAction{0, 0x13, 2, 0, 0}).Packed());
+  EXPECT_FALSE(SavedSection()["KeyList"][1].isMember("DefaultAssignment"));
+  EXPECT_EQ(profile.ReadKeyList()[4].defaultAction.p1, 2);
 }
 
 TEST_F(ProfileData, LightViewsMapTheirKeysToTheirBytes) {

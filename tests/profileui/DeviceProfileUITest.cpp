@@ -156,6 +156,17 @@ TEST_P(DeviceProfileUIDelete, DeletingTheSelectedProfileSelectsTheStoredNeighbou
   ASSERT_TRUE(panel->SelectProfile(c.selected, false));
   const std::vector<ProfileEntry> before = panel->List().Entries();
   ShowMenu();
+  // The user is asked first; cancelling keeps everything.
+  host.messageAnswer = 2;
+  ClickOn(Panel::kDeleteButtonName);
+  EXPECT_EQ(panel->List().Entries(), before);
+  EXPECT_TRUE(host.activated.empty());
+  const std::vector<ShownMessage> asked =
+      c.expectedSelection < 0
+          ? std::vector<ShownMessage>{}
+          : std::vector<ShownMessage>{{Panel::kDeleteQuestion, true, IDeviceProfileHost::kButtonsOkCancel}};
+  EXPECT_EQ(host.messages, asked);
+  host.messageAnswer = 1;
   ClickOn(Panel::kDeleteButtonName);
   if (c.expectedSelection < 0) {
     EXPECT_EQ(panel->List().Entries(), before);
@@ -206,6 +217,8 @@ TEST_P(DeviceProfileUIRename, ARefusedNameShowsItsMessageAndKeepsTheName) {
   ClickOn(Panel::kRenameButtonName);
   EXPECT_EQ(host.messages, (std::vector<ShownMessage>{{c.message, true, IDeviceProfileHost::kButtonsOk}}));
   EXPECT_EQ(ComboTexts(), (std::vector<std::string>{"profile1", "profile2"}));
+  // The field shows the profile's own name again, not the refused one.
+  EXPECT_EQ(EditText(), panel->List().CurrentName());
   EXPECT_EQ(ReadList(deviceFolder)["profilelist"][0]["profilename"].asString(), "profile1");
 }
 
@@ -253,11 +266,20 @@ TEST_F(DeviceProfileUI, ImportGoesThroughTheOpenDialogAndACancelChangesNothing) 
   EXPECT_FALSE(host.fileChoices[0].save);
   EXPECT_EQ(host.fileChoices[0].description, DeviceProfileList::kFileFilterDescription);
   EXPECT_EQ(host.fileChoices[0].pattern, DeviceProfileList::kFileFilterPattern);
-  // The cancel and the file that is no profile add nothing.
+  // The cancel and the file that is no profile add nothing; the file that
+  // is no profile is reported, the cancel is not.
   EXPECT_EQ(ComboTexts(), (std::vector<std::string>{"profile1", "P", "P(1)"}));
   EXPECT_EQ(Combo()->GetCurSel(), 0);
-  EXPECT_TRUE(host.messages.empty());
+  EXPECT_EQ(host.messages,
+            (std::vector<ShownMessage>{{Panel::kImportFailedMessage, true, IDeviceProfileHost::kButtonsOk}}));
   EXPECT_TRUE(host.activated.empty());
+  // A file that cannot be read at all is reported too.
+  host.messages.clear();
+  host.paths = {(deviceFolder.parent_path() / "missing.json").string()};
+  ClickOn(Panel::kImportButtonName);
+  EXPECT_EQ(host.messages,
+            (std::vector<ShownMessage>{{Panel::kImportFailedMessage, true, IDeviceProfileHost::kButtonsOk}}));
+  EXPECT_EQ(Combo()->GetCount(), 3);
 }
 
 TEST_F(DeviceProfileUI, ExportWritesTheCurrentFileWhereTheSaveDialogSays) {

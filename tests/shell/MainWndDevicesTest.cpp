@@ -3,6 +3,7 @@
 // back. Layouts the skin lacks are the smallest the page host accepts.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -12,12 +13,21 @@
 #include <thread>
 
 #include "controls/CDeviceOptionUI.h"
+#include "devicelink/DeviceAccessRule.h"
 #include "devices/CZantroveUSBDevice.h"
+#include "devsim/ReportDescriptor.h"
 #include "devsim/Simulator.h"
+#include "platform/hid/HidPlatform.h"
 #include "platform/os/DebugLog.h"
 #include "platform/ui/CControlUI.h"
+#include "platform/ui/CResourceManager.h"
 #include "platform/ui/WindowApi.h"
 #include "shell/CMainWnd.h"
+#include "shell/CommandLine.h"
+#include "support/FakeHidrawTree.h"
+#ifdef OSTREL_HID_HAVE_FUSE
+#include "support/FuseHidrawNode.h"
+#endif
 #include "support/MessagePump.h"
 #include "support/TestEnvironment.h"
 #include "support/WindowStage.h"
@@ -101,6 +111,51 @@ TEST_F(MainWndDevicesTest, APluggedMouseShowsItsEntryAndUnpluggingBringsTheNoDev
   EXPECT_EQ(window->CurrentPage(), nullptr);
   EXPECT_EQ(window->CurrentProfilePanel(), nullptr);
 }
+
+#ifdef OSTREL_HID_HAVE_FUSE
+// A keyboard whose hidraw node this user may not open (no device rule): the
+// no-device panel says so, with the one command that installs the rule, and
+// the log names the node; when the device goes, the panel is the plain one again.
+TEST_F(MainWndDevicesTest, ASupportedNodeThisUserMayNotOpenShowsThePermissionHelp) {
+  test::FakeHidrawTree tree;
+  // The simulated keyboard's interface 1: consumer collection 3, vendor collection 4.
+  const auto descriptor = devsim::ReportDescriptor::For(devsim::CollectionLayout::kKeyboard);
+  const std::vector<std::uint8_t> keyboard(descriptor.begin(), descriptor.end());
+  tree.Add({"hidraw5", "0003:320F:511E.0009", 3, 0x320F, 0x511E, 1, 0x0105, keyboard}, false);
+  test::FuseHidrawNode node(tree.Dev(), "hidraw5");
+  std::string why;
+  if (!node.Start(&why)) GTEST_SKIP() << why;
+  node.RefuseOpen(EACCES);
+  HidPlatform::SetRootsForTesting(tree.Sys().string(), tree.Dev().string());
+  std::vector<std::string> lines;
+  SetDebugSink([&](std::string_view line) { lines.emplace_back(line); });
+
+  window = std::make_unique<CMainWnd>();
+  ASSERT_NE(window->Create(nullptr, "Kestrane", 0x96CA0000, 0, 0, 0, 800, 572), nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(window->GetHWND()); }));
+  EXPECT_TRUE(PumpUntil([&] { return Find("no_device_permission")->IsVisible(); }));
+  EXPECT_TRUE(Find("No_device_Link")->IsVisible());
+  EXPECT_EQ(VisibleEntries(), 0);
+  EXPECT_EQ(Find("no_device_text")->GetText().str(),
+            CResourceManager::GetInstance()->GetText("no_device_permission_text").str());
+  EXPECT_EQ(Find("no_device_permission_command")->GetText().str(),
+            DeviceAccessRule::InstallCommand(CommandLine::ProgramCommand()));
+  const std::string devNode = (tree.Dev() / "hidraw5").string();
+  bool named = false;
+  for (const std::string& line : lines)
+    named = named || line.find(devNode + ": Permission denied") != std::string::npos;
+  EXPECT_TRUE(named) << "no log line names " << devNode;
+
+  // The device goes: nothing is denied any more.
+  tree.Remove("hidraw5");
+  EXPECT_TRUE(PumpUntil([&] { return !Find("no_device_permission")->IsVisible(); }));
+  EXPECT_EQ(Find("no_device_text")->GetText().str(),
+            CResourceManager::GetInstance()->GetText("no_device_text").str());
+  EXPECT_TRUE(Find("No_device_Link")->IsVisible());
+  SetDebugSink({});
+  HidPlatform::SetRootsForTesting("", "");
+}
+#endif
 
 }  // namespace
 }  // namespace ostrel

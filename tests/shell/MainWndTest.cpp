@@ -1,12 +1,16 @@
 // The main window on the headless backend with the program's own skin.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "controls/CDeviceOptionUI.h"
 #include "platform/os/DebugLog.h"
 #include "platform/ui/CContainerUI.h"
 #include "platform/ui/CControlUI.h"
@@ -21,6 +25,8 @@
 #include "shell/CMainWnd.h"
 #include "shell/RegisteredMessages.h"
 #include "shell/SkinObserver.h"
+#include "support/FakeTrayWatcher.h"
+#include "support/PrivateSessionBus.h"
 #include "support/WindowStage.h"
 
 namespace ostrel {
@@ -85,6 +91,43 @@ TEST_F(MainWndTest, StartsWithTheTitleBarAndTheNoDevicePanel) {
     EXPECT_NE(Find(name), nullptr) << name;
   ASSERT_NE(Find("No_device_Link"), nullptr);
   EXPECT_TRUE(Find("No_device_Link")->IsVisible());
+}
+
+// Every button the title bar and the device strip show does something: it
+// has a click route that acts (the game-mode, cloud and eye-care buttons
+// have no function and are not shown). Restoring the defaults and the home
+// page are in the layout; the progress bar waits for its message.
+TEST_F(MainWndTest, EveryShownTitleAndStripButtonActs) {
+  Start();
+  std::vector<std::string> shown;
+  std::function<void(CControlUI*)> walk = [&](CControlUI* control) {
+    if (!control || !control->IsVisible()) return;
+    if (control->GetInterface("Button")) shown.push_back(control->GetName().str());
+    if (auto* container = static_cast<CContainerUI*>(control->GetInterface("Container")))
+      for (int i = 0; i < container->GetCount(); ++i) walk(container->GetItemAt(i));
+  };
+  walk(Find("title_bar"));
+  walk(Find("device_strip"));
+  EXPECT_FALSE(shown.empty());
+  for (const std::string& name : shown) {
+    int number = 0;
+    const CMainWnd::Route* route = CMainWnd::Route::Find(CMainWnd::ClickRoutes(), name, &number);
+    ASSERT_NE(route, nullptr) << name << " has no action";
+    EXPECT_NE(route->handler, &CMainWnd::Ignore) << name << " does nothing";
+  }
+  for (const char* hidden : {"gamemodebtn", "cloudbtn", "smarteyesbtn"}) {
+    ASSERT_NE(Find(hidden), nullptr) << hidden;
+    EXPECT_FALSE(Find(hidden)->IsVisible()) << hidden;
+  }
+  ASSERT_NE(Find("WebLink_btn"), nullptr);
+  EXPECT_TRUE(Find("WebLink_btn")->IsVisible());
+  // No device: nothing to restore.
+  ASSERT_NE(Find("default_btn"), nullptr);
+  EXPECT_FALSE(Find("default_btn")->IsVisible());
+  ASSERT_NE(Find("setting_progress"), nullptr);
+  EXPECT_FALSE(Find("setting_progress")->IsVisible());
+  SendMessage(window->GetHWND(), CMainWnd::kShowProgressMessage, 0, 0);
+  EXPECT_TRUE(Find("setting_progress")->IsVisible());
 }
 
 struct FitCase {
@@ -152,22 +195,38 @@ TEST_F(MainWndTest, LightControlRequestOnlyWithWParamOne) {
   EXPECT_TRUE(window->IsLightControlled());
   SendMessage(h, request, 1, 0);
   EXPECT_FALSE(window->IsLightControlled());
-  EXPECT_EQ(Find("control_light_status")->GetRawText().str(), "不控制灯光");
   SendMessage(h, request, 1, 1);
   EXPECT_TRUE(window->IsLightControlled());
-  EXPECT_EQ(Find("control_light_status")->GetRawText().str(), "控制灯光");
 }
 
-TEST_F(MainWndTest, LightStatusButtonToggles) {
+TEST_F(MainWndTest, TheLightingButtonNamesWhatAClickWillDo) {
   Start();
+  HWND h = window->GetHWND();
   CControlUI* status = Find("control_light_status");
   ASSERT_NE(status, nullptr);
-  window->GetPaintManager()->SendNotify(status, "click");
-  EXPECT_FALSE(window->IsLightControlled());
-  EXPECT_EQ(status->GetRawText().str(), "控制灯光");
-  window->GetPaintManager()->SendNotify(status, "click");
-  EXPECT_TRUE(window->IsLightControlled());
-  EXPECT_EQ(status->GetRawText().str(), "不控制灯光");
+  const UINT request = RegisteredMessages::LightControlRequestMessage();
+  struct Step {
+    const char* how;
+    std::function<void()> act;
+    bool controlled;
+  };
+  const auto click = [&] { window->GetPaintManager()->SendNotify(status, "click"); };
+  const Step steps[] = {
+      {"click: given up", click, false},
+      {"companion takes it back", [&] { SendMessage(h, request, 1, 1); }, true},
+      {"companion gives it up", [&] { SendMessage(h, request, 1, 0); }, false},
+      {"click: taken", click, true},
+      {"click: given up again", click, false},
+      {"companion gives it up once more", [&] { SendMessage(h, request, 1, 0); }, false},
+      {"click: taken again", click, true},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.how);
+    step.act();
+    EXPECT_EQ(window->IsLightControlled(), step.controlled);
+    // Controlled: a click releases the lighting; released: a click takes it.
+    EXPECT_EQ(status->GetRawText().str(), step.controlled ? "不控制灯光" : "控制灯光");
+  }
 }
 
 TEST_F(MainWndTest, NothingButPowerIsHandledWhileSuspended) {
@@ -194,6 +253,61 @@ TEST_F(MainWndTest, CloseButtonWithoutTrayClosesTheWindow) {
   EXPECT_FALSE(IsWindow(window->GetHWND()));
   EXPECT_TRUE(Logged("退出测试"));
   EXPECT_TRUE(CMessageLoop::Instance().QuitPosted());
+}
+
+// The close button hides the window only where a tray host shows the icon
+// to bring it back; an icon on a session bus that no host shows is no way
+// back, so there close ends the program.
+class MainWndCloseTest : public MainWndTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MainWndCloseTest, CloseButtonHidesOnlyWhenATrayHostShowsTheIcon) {
+  const bool withHost = GetParam();
+  test::PrivateSessionBus bus;
+  if (!bus.ok()) GTEST_SKIP() << "dbus-daemon not available";
+  std::unique_ptr<test::FakeTrayWatcher> host;
+  if (withHost) host = std::make_unique<test::FakeTrayWatcher>();
+  Start();
+  if (withHost) {
+    std::string service;
+    ASSERT_TRUE(host->WaitForRegistration(&service));
+    for (int i = 0; i < 500 && !window->IsTrayIconShown(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(window->IsTrayIconShown(), withHost);
+  window->GetPaintManager()->SendNotify(Find("closebtn"), "click");
+  Pump();
+  EXPECT_EQ(IsWindow(window->GetHWND()), withHost);
+  if (withHost) EXPECT_FALSE(IsWindowVisible(window->GetHWND()));
+  EXPECT_EQ(CMessageLoop::Instance().QuitPosted(), !withHost);
+}
+
+INSTANTIATE_TEST_SUITE_P(TrayHost, MainWndCloseTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "WithTrayHost" : "BusWithoutTrayHost"; });
+
+// A device arriving brings the window up, but as the user left it: a
+// maximised window stays maximised, a minimised one comes back to the size
+// it had before, a normal one keeps its size.
+TEST_F(MainWndTest, ShowingForADeviceKeepsTheWindowsSizeAndState) {
+  Start({0, 0, 1920, 1080});
+  HWND h = window->GetHWND();
+  SIZE normal = WindowSize();
+  window->ShowMainWindow();
+  EXPECT_EQ(WindowSize().cx, normal.cx);
+  EXPECT_FALSE(IsZoomed(h));
+
+  SendMessage(h, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+  ASSERT_TRUE(IsZoomed(h));
+  window->ShowMainWindow();
+  EXPECT_TRUE(IsZoomed(h));
+  EXPECT_EQ(WindowSize().cx, 1920);
+  EXPECT_EQ(WindowSize().cy, 1080);
+
+  SendMessage(h, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  ASSERT_TRUE(IsIconic(h));
+  window->ShowMainWindow();
+  EXPECT_FALSE(IsIconic(h));
+  EXPECT_TRUE(IsZoomed(h));
+  EXPECT_EQ(WindowSize().cx, 1920);
 }
 
 TEST_F(MainWndTest, NoDeviceOkHidesTheWindow) {
@@ -294,6 +408,42 @@ TEST_F(MainWndDeviceListTest, HidingTheShownEntrySelectsAnotherOrTheNoDevicePane
   EXPECT_EQ(Shown(), 1);
 }
 
+TEST_F(MainWndDeviceListTest, SelectingADeviceShowsItsPowerIndicator) {
+  Start();
+  auto* layout = static_cast<CContainerUI*>(Find("device_select_layout"));
+  auto* power = static_cast<CTabLayoutUI*>(Find("device_power_switch"));
+  ASSERT_NE(power, nullptr);
+  const int firstEntry = layout->GetCount();
+  const int firstTab = static_cast<CContainerUI*>(Find("device_switch"))->GetCount();
+  // Three device entries as the page host makes them: each with its page and
+  // its power indicator.
+  for (int i = 0; i < 3; ++i) {
+    const std::string xml = "<DeviceOption name=\"device_entry_" + std::to_string(i) +
+                            "\"><Option name=\"device_select\" group=\"devices\" "
+                            "bindtablayoutname=\"device_switch\" bindtabindex=\"" +
+                            std::to_string(firstTab + i) + "\"/></DeviceOption>";
+    CDialogBuilder builder;
+    CControlUI* entry = builder.Create(xml.c_str(), nullptr, nullptr, window->GetPaintManager(), layout);
+    ASSERT_NE(entry, nullptr);
+    static_cast<CContainerUI*>(Find("device_switch"))->Add(new CContainerUI);
+    power->Add(new CControlUI);
+    auto* device = static_cast<CDeviceOptionUI*>(entry->GetInterface("DeviceOption"));
+    ASSERT_NE(device, nullptr);
+    device->SetPowerIndex("device_power_switch", power->GetCount() - 1);
+    entry->SetVisible(true);
+  }
+  const int firstPower = power->GetCount() - 3;
+  for (const int i : {2, 0, 1}) {
+    SCOPED_TRACE(i);
+    window->SelectDevice(firstEntry + i, true);
+    EXPECT_EQ(power->GetCurSel(), firstPower + i);
+  }
+  Click("device_select_next");
+  EXPECT_EQ(power->GetCurSel(), firstPower + 2);
+  Click("device_select_prev");
+  EXPECT_EQ(power->GetCurSel(), firstPower + 1);
+}
+
 TEST_F(MainWndDeviceListTest, WithoutDevicesTheDeviceButtonsDoNothing) {
   Start();
   AddEntries(2);
@@ -374,6 +524,10 @@ TEST_F(MainWndTest, SkinChangesReachTheRootUntilTheWindowGoes) {
   SkinObserver::Instance().Publish(colour);
   EXPECT_EQ(Find("root")->GetBkColor(), 0xFF224466u);
   EXPECT_TRUE(Find("root")->GetBkImage().IsEmpty());
+  // The user sees it: the page area paints no background over the root's.
+  window->GetPaintManager()->RenderToImage();
+  const RECT area = Find("No_device_Link")->GetPos();
+  EXPECT_EQ(window->GetPaintManager()->GetPixel(area.left + 8, area.top + 8) & 0xFFFFFF, 0x224466u);
   SkinChangedParam picture;
   picture.bgimage = "skins/skin_1.png";
   SkinObserver::Instance().Publish(picture);

@@ -37,6 +37,20 @@ bool FakeTrayWatcher::WaitForRegistration(std::string* service) {
   return got;
 }
 
+bool FakeTrayWatcher::ClickItem(const char* method) {
+  std::string service;
+  if (!WaitForRegistration(&service)) return false;
+  // A connection of its own: the watcher's belongs to its thread.
+  sd_bus* host = nullptr;
+  if (sd_bus_open_user(&host) < 0) return false;
+  sd_bus_error error = SD_BUS_ERROR_NULL;
+  int r = sd_bus_call_method(host, service.c_str(), "/StatusNotifierItem", "org.kde.StatusNotifierItem", method,
+                             &error, nullptr, "ii", 0, 0);
+  sd_bus_error_free(&error);
+  sd_bus_flush_close_unref(host);
+  return r >= 0;
+}
+
 int FakeTrayWatcher::OnRegister(sd_bus_message* m, void* userdata, sd_bus_error*) {
   auto* self = static_cast<FakeTrayWatcher*>(userdata);
   const char* service = nullptr;

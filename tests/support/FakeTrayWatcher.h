@@ -23,6 +23,9 @@ class FakeTrayWatcher {
   bool ok() const { return ok_; }
   // The first registered service, waiting up to five seconds.
   bool WaitForRegistration(std::string* service);
+  // Calls the first registered item as a host does when the user clicks
+  // its icon: "Activate" (primary click), "ContextMenu", "SecondaryActivate".
+  bool ClickItem(const char* method);
 
  private:
   static int OnRegister(sd_bus_message* m, void* userdata, sd_bus_error* error);

@@ -176,6 +176,48 @@ TEST_F(UiControls, ComboDropsDownAndChoosingARowRaisesItemSelect) {
   EXPECT_EQ(combo->GetCurSel(), 1);
 }
 
+constexpr const char* kLongCombo = R"(<Window size="300,300"><VerticalLayout>
+    <Combo name="effects" height="28" dropboxsize="0,92">
+      <ListLabelElement text="0"/><ListLabelElement text="1"/><ListLabelElement text="2"/>
+      <ListLabelElement text="3"/><ListLabelElement text="4"/><ListLabelElement text="5"/>
+      <ListLabelElement text="6"/><ListLabelElement text="7"/>
+    </Combo><Control/></VerticalLayout></Window>)";
+
+// The wheel over an open list, on its rows or on the combo itself, scrolls
+// the rows; the choice behind it never changes.
+TEST_F(UiTest, TheWheelOverAnOpenListScrollsItAndKeepsTheChoice) {
+  UiTestWindow w{kLongCombo};
+  ASSERT_NE(w.CreateShown(), nullptr);
+  auto* combo = static_cast<CComboUI*>(w.GetPaintManager()->FindControl("effects"));
+  ASSERT_TRUE(combo->SelectItem(2, false, false));
+  POINT at = w.CenterOf("effects");
+  Headless()->Click(w.GetHWND(), at.x, at.y);
+  Pump();
+  HWND drop = combo->GetDropWindow();
+  ASSERT_NE(drop, nullptr);
+  RECT dropRect{};
+  GetWindowRect(drop, &dropRect);
+  POINT onList{(dropRect.right - dropRect.left) / 2, (dropRect.bottom - dropRect.top) / 2};
+  CControlUI* first = combo->GetItemAt(0);
+  const int firstTop = first->GetPos().top;
+  for (int notch = 0; notch < 3; ++notch) {
+    Headless()->Wheel(drop, onList.x, onList.y, -120);
+    Pump();
+  }
+  EXPECT_LT(first->GetPos().top, firstTop) << "the rows did not scroll";
+  Headless()->Wheel(w.GetHWND(), at.x, at.y, -120);
+  Pump();
+  EXPECT_EQ(combo->GetCurSel(), 2);
+  EXPECT_EQ(w.Count("itemselect"), 0);
+  EXPECT_TRUE(IsWindow(drop));
+  const int scrolled = first->GetPos().top;
+  Headless()->Wheel(drop, onList.x, onList.y, 120);
+  Pump();
+  EXPECT_GT(first->GetPos().top, scrolled);
+  EXPECT_EQ(combo->GetCurSel(), 2);
+  EXPECT_EQ(w.Count("itemselect"), 0);
+}
+
 TEST_F(UiControls, ClickingElsewhereClosesTheDropList) {
   auto* combo = Get<CComboUI>("combo");
   ClickAt(w.GetHWND(), w.CenterOf("combo"));

@@ -5,6 +5,7 @@
 
 #include "UiTestWindow.h"
 #include "platform/ui/CLabelUI.h"
+#include "platform/ui/NumberInText.h"
 #include "platform/ui/CPaintManagerUI.h"
 #include "platform/ui/CResourceManager.h"
 #include "support/TestEnvironment.h"
@@ -142,4 +143,26 @@ TEST_F(UiLanguage, TheResourceIndexMapsIdsToLayoutFiles) {
 }
 
 }  // namespace
+
+TEST(NumberInText, TheNumberGoesWhereTheTextSaysAndNothingElseIsAFormat) {
+  struct Case {
+    const char* text;
+    int number;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"Writing to the device failed (code %d).", -103, "Writing to the device failed (code -103)."},
+      {"%d events too many (100%%)", 12, "12 events too many (100%)"},
+      // Conversions other than the first %d stay text: nothing reads past the number.
+      {"%s of %d at 50% done %n", 7, "%s of 7 at 50% done %n"},
+      {"% d %d", 3, "% d 3"},
+      {"too large", 5, "too large 5"},
+      {"trailing %", 1, "trailing % 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(NumberInText(c.text, c.number), c.shown);
+  }
+}
+
 }  // namespace ostrel::test

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <vector>
+
 #include "UiTestWindow.h"
 #include "platform/ui/CContainerUI.h"
 #include "platform/ui/CScrollBarUI.h"
@@ -134,6 +137,48 @@ TEST_F(UiLayout, VerticalScrollBarAppearsWhenChildrenOverflowAndScrolls) {
   list->EndDown();
   EXPECT_EQ(list->GetScrollPos().cy, 80);
   EXPECT_EQ(w.GetPaintManager()->FindControl("c")->GetPos().bottom, 100);
+}
+
+// Scrolling moves everything inside by exactly the scrolled distance, at
+// every depth of nesting (columns of rows, rows of swatches), and back.
+TEST_F(UiLayout, ScrollingMovesNestedLayoutsByTheScrolledDistanceOnly) {
+  UiTestWindow w(R"(<Window size="200,100"><VerticalLayout name="panel" vscrollbar="true">
+      <HorizontalLayout name="columns" height="240" childpadding="4">
+        <VerticalLayout name="left" inset="4,8,4,8" childpadding="8">
+          <Control name="row1" height="28"/>
+          <HorizontalLayout name="swatches" height="24" childpadding="4">
+            <Control name="swatch1" width="24"/><Control name="swatch2" width="24"/></HorizontalLayout>
+          <Control name="row3" height="28"/>
+        </VerticalLayout>
+        <VerticalLayout name="right"><Control name="row4" height="28"/></VerticalLayout>
+      </HorizontalLayout></VerticalLayout></Window>)");
+  ASSERT_NE(w.CreateShown(), nullptr);
+  CPaintManagerUI* pm = w.GetPaintManager();
+  auto* panel = static_cast<CContainerUI*>(pm->FindControl("panel"));
+  const char* names[] = {"columns", "left", "row1", "swatches", "swatch1", "swatch2", "row3", "right", "row4"};
+  std::vector<RECT> before;
+  for (const char* name : names) before.push_back(pm->FindControl(name)->GetPos());
+  auto expectShifted = [&](int dy) {
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+      RECT expected = before[i];
+      OffsetRect(&expected, 0, -dy);
+      EXPECT_TRUE(EqualRect(pm->FindControl(names[i])->GetPos(), expected))
+          << names[i] << " scrolled by " << dy << ": top " << pm->FindControl(names[i])->GetPos().top
+          << ", expected " << expected.top;
+    }
+  };
+  for (int notch = 1; notch <= 3; ++notch) {
+    Headless()->Wheel(w.GetHWND(), 100, 50, -120);
+    Pump();
+    expectShifted(panel->GetScrollPos().cy);
+  }
+  ASSERT_GT(panel->GetScrollPos().cy, 0);
+  for (int notch = 0; notch < 3; ++notch) {
+    Headless()->Wheel(w.GetHWND(), 100, 50, 120);
+    Pump();
+  }
+  EXPECT_EQ(panel->GetScrollPos().cy, 0);
+  expectShifted(0);
 }
 
 }  // namespace

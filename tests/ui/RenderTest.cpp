@@ -130,7 +130,15 @@ INSTANTIATE_TEST_SUITE_P(
                    {{100, 50, 0xFF123456}}},
         RenderCase{"progress fills the done part",
                    R"(<Progress bkcolor="#FF262A31" forecolor="#FF0099FF" min="0" max="100" value="25"/>)",
-                   {{10, 50, 0xFF0099FF}, {45, 50, 0xFF0099FF}, {60, 50, 0xFF262A31}}}),
+                   {{10, 50, 0xFF0099FF}, {45, 50, 0xFF0099FF}, {60, 50, 0xFF262A31}}},
+        RenderCase{"an enabled slider fills in the accent",
+                   R"(<Slider bkcolor="#FF262A31" forecolor="#FF0099FF" min="0" max="100" value="50"
+                              thumbsize="12,20" thumbcolor="#FFFFFFFF"/>)",
+                   {{20, 50, 0xFF0099FF}, {150, 50, 0xFF262A31}}},
+        RenderCase{"a disabled slider shows its fill and thumb in the disabled grey",
+                   R"(<Slider bkcolor="#FF262A31" forecolor="#FF0099FF" min="0" max="100" value="50"
+                              thumbsize="12,20" thumbcolor="#FFFFFFFF" enabled="false"/>)",
+                   {{20, 50, 0xFF666666}, {150, 50, 0xFF262A31}, {100, 50, 0xFF666666}}}),
     [](const auto& info) { return CaseName(info.param.what); });
 
 TEST_F(UiRender, TintShowsTheKeysColourInTheImagesShape) {

@@ -16,6 +16,7 @@
 #include "platform/ui/CMessageLoop.h"
 #include "platform/ui/CPaintManagerUI.h"
 #include "platform/ui/CScreenshot.h"
+#include "platform/ui/CSdlToolTip.h"
 #include "platform/ui/WindowApi.h"
 #include "support/TestEnvironment.h"
 
@@ -176,6 +177,58 @@ TEST_F(WindowSmoke, RealKeysTextDoubleClicksAndWheelReachTheControls) {
       EXPECT_LT(static_cast<std::int16_t>(HIWORD(m.wParam)), 0);
     }
   }
+}
+
+constexpr const char* kTipLayout = R"(<Window size="400,260">
+  <VerticalLayout bkcolor="#FF14161A" inset="20,20,20,20" childpadding="20">
+    <Edit name="field" height="28" bkcolor="#FF262A31"/>
+    <Button name="first" height="40" tooltip="first tip" bkcolor="#FF262A31"/>
+    <HorizontalLayout height="40"><Control/>
+      <Button name="second" width="120" tooltip="second tip" bkcolor="#FF262A31"/></HorizontalLayout>
+    <Control/>
+  </VerticalLayout></Window>)";
+
+// On a server without a window manager a tool tip never takes the keyboard:
+// typing still reaches the focused field while and after tips show. Each
+// tip shows at its own control, also the second one.
+TEST_F(WindowSmoke, ToolTipsShowAtTheirControlAndNeverTakeTheKeyboard) {
+  RecordingWindow w{kTipLayout};
+  ASSERT_NE(w.Open(nullptr, 50, 40), nullptr);
+  ASSERT_TRUE(Shown(w));
+  ClickAt(w.ScreenCenterOf("field")).get();
+  ASSERT_TRUE(RunUntil([&] { return w.Count("setfocus", "field") == 1; }));
+  CControlUI* field = w.GetPaintManager()->FindControl("field");
+
+  for (const char* name : {"first", "second"}) {
+    SCOPED_TRACE(name);
+    POINT at = w.ScreenCenterOf(name);
+    auto moved = Xdotool("mousemove --sync " + std::to_string(at.x) + " " + std::to_string(at.y));
+    std::string tip = std::string(name) + " tip";
+    ASSERT_TRUE(RunUntil([&] { return backend->ToolTip().IsVisible() && backend->ToolTip().Text() == tip; }));
+    moved.get();
+    int x = 0;
+    int y = 0;
+    SDL_GetWindowPosition(backend->ToolTip().Window(), &x, &y);
+    RECT control = w.GetPaintManager()->FindControl(name)->GetPos();
+    RECT window{};
+    GetWindowRect(w.GetHWND(), &window);
+    OffsetRect(&control, window.left, window.top);
+    EXPECT_GE(x, control.left);
+    EXPECT_LT(x, control.right);
+    EXPECT_GT(y, at.y);
+    EXPECT_LT(y, control.bottom + 30);
+
+    auto typed = Xdotool(std::string("type --delay 20 ") + name[0]);
+    EXPECT_TRUE(RunUntil([&] { return field->GetText().str().find(name[0]) != std::string::npos; }))
+        << "typing with the tip shown reached nothing";
+    typed.get();
+  }
+  POINT away = w.ScreenCenterOf("field");
+  Xdotool("mousemove --sync " + std::to_string(away.x) + " " + std::to_string(away.y)).get();
+  ASSERT_TRUE(RunUntil([&] { return !backend->ToolTip().IsVisible(); }));
+  auto typed = Xdotool("type --delay 20 z");
+  EXPECT_TRUE(RunUntil([&] { return field->GetText() == "fsz"; })) << field->GetText().str();
+  typed.get();
 }
 
 TEST_F(WindowSmoke, ClipboardTextRoundTrips) {

@@ -52,6 +52,7 @@ constexpr std::uint16_t kDpiStageSteps[] = {8, 16, 32, 64, 128};  // 400 ... 640
 constexpr std::uint8_t kDpiStageColours[][3] = {
     {0xFF, 0x00, 0x00}, {0x00, 0xFF, 0x00}, {0x00, 0x00, 0xFF}, {0xFF, 0xFF, 0x00}, {0xFF, 0x00, 0xFF}};
 constexpr std::uint8_t kStoredSpeed = 2;  // the device keeps 4 - speed
+constexpr std::uint8_t kFullBrightness = 4;  // brightness levels 0-4
 constexpr std::uint16_t kScreenWidth = 1920;
 constexpr std::uint16_t kScreenHeight = 1080;
 
@@ -121,7 +122,7 @@ void Firmware::FillProfiles() {
         const std::size_t base = p * kMouseProfileStride;
         if (base + kMouseProfileStride > memory_.size()) return;
         memory_[base + 1] = kProfileModes[colour];
-        memory_[base + 2] = 0xFF;
+        memory_[base + 2] = kFullBrightness;
         memory_[base + 3] = kStoredSpeed;
         PutColour(memory_, base + 6, kProfileColours[colour]);
         memory_[base + 11] = 3;  // polling rate index
@@ -146,7 +147,7 @@ void Firmware::FillProfiles() {
         if (base + kSmallProfileStride > memory_.size()) return;
         for (std::size_t zone : {std::size_t{1}, std::size_t{27}, std::size_t{37}}) {
           memory_[base + zone] = kProfileModes[colour];
-          memory_[base + zone + 1] = 0xFF;
+          memory_[base + zone + 1] = kFullBrightness;
           memory_[base + zone + 2] = kStoredSpeed;
           PutColour(memory_, base + zone + 5, kProfileColours[colour]);
         }
@@ -157,7 +158,7 @@ void Firmware::FillProfiles() {
         const std::size_t base = p * kSmallProfileStride;
         if (base + kSmallProfileStride > memory_.size()) return;
         memory_[base + 1] = kProfileModes[colour];
-        memory_[base + 2] = 0xFF;
+        memory_[base + 2] = kFullBrightness;
         memory_[base + 3] = kStoredSpeed;
         memory_[base + 4] = 1;  // direction
         PutColour(memory_, base + 6, kProfileColours[colour]);

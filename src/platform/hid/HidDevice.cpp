@@ -75,16 +75,19 @@ HidDevice::~HidDevice() {
 }
 
 std::unique_ptr<HidDevice> HidDevice::Open(const HidInterface& iface, HidPreparsedData collection, bool read,
-                                           bool write, std::string* error) {
+                                           bool write, std::string* error, int* errorNumber) {
   int fd = -1;
   if (iface.source == HidSourceKind::Virtual) {
     fd = ConnectSocket(iface.node, error);
   } else {
     const int access = read && write ? O_RDWR : write ? O_WRONLY : O_RDONLY;
     fd = open(iface.node.c_str(), access | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0 && error) *error = std::strerror(errno);
+    if (fd < 0 && error) *error = iface.node + ": " + std::strerror(errno);
   }
-  if (fd < 0) return nullptr;
+  if (fd < 0) {
+    if (errorNumber) *errorNumber = errno;
+    return nullptr;
+  }
   return std::unique_ptr<HidDevice>(new HidDevice(fd, iface, std::move(collection)));
 }
 

@@ -23,9 +23,10 @@ class HidDevice {
   static constexpr std::uint32_t kInfinite = 0xFFFFFFFFu;
 
   // Opens the node of the interface for the given collection. Null on
-  // failure, with the reason in `error`.
+  // failure, with the reason (naming the node) in `error` and the system's
+  // error number in `errorNumber`.
   static std::unique_ptr<HidDevice> Open(const HidInterface& iface, HidPreparsedData collection, bool read,
-                                         bool write, std::string* error);
+                                         bool write, std::string* error, int* errorNumber = nullptr);
   ~HidDevice();
   HidDevice(const HidDevice&) = delete;
   HidDevice& operator=(const HidDevice&) = delete;

@@ -101,12 +101,13 @@ bool HidPlatform::Resolve(const std::string& path, HidInterface& iface,
 }
 
 std::unique_ptr<HidDevice> HidPlatform::Open(const std::string& path, bool read, bool write,
-                                             std::string* error) const {
+                                             std::string* error, int* errorNumber) const {
+  if (errorNumber) *errorNumber = 0;
   HidInterface iface;
   std::vector<HidPreparsedData> collections;
   std::size_t index = 0;
   if (!Resolve(path, iface, collections, index, error)) return nullptr;
-  return HidDevice::Open(iface, std::move(collections[index]), read, write, error);
+  return HidDevice::Open(iface, std::move(collections[index]), read, write, error, errorNumber);
 }
 
 bool HidPlatform::Exists(const std::string& path) const {

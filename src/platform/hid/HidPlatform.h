@@ -26,7 +26,10 @@ class HidPlatform {
   // Every collection path, hidraw nodes first. Interfaces whose descriptor
   // cannot be read are left out. Never fails: no devices is an empty list.
   std::vector<std::string> Enumerate() const;
-  std::unique_ptr<HidDevice> Open(const std::string& path, bool read, bool write, std::string* error) const;
+  // `errorNumber` gets the system's error number when the node itself
+  // refused to open (0 when the path named no present collection).
+  std::unique_ptr<HidDevice> Open(const std::string& path, bool read, bool write, std::string* error,
+                                  int* errorNumber = nullptr) const;
   // The path still names a present collection of the same device.
   bool Exists(const std::string& path) const;
 

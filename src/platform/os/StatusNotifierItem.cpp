@@ -121,6 +121,7 @@ void StatusNotifierItem::RegisterWithWatcher() {
   int r = sd_bus_call_method(bus_, kWatcherName, kWatcherPath, kWatcherName, "RegisterStatusNotifierItem",
                              &error, &reply, "s", service_.c_str());
   registered_ = r >= 0;
+  if (r >= 0) DebugPrintf("tray: the tray host shows the icon");
   if (r < 0 && !sd_bus_error_has_name(&error, "org.freedesktop.DBus.Error.ServiceUnknown")) {
     DebugPrintf("tray: registration refused: %s", error.message ? error.message : std::strerror(-r));
   }

@@ -208,6 +208,11 @@ void CComboUI::DoEvent(TEventUI& event) {
     }
     case UIEVENT_SCROLLWHEEL: {
       if (!IsEnabled()) return;
+      if (m_pWindow) {
+        // The list is open: the wheel scrolls it and the choice stays.
+        m_pWindow->ScrollRows(LOWORD(event.wParam) == 1);
+        return;
+      }
       int target = NextVisible(m_iCurSel < 0 ? -1 : m_iCurSel, LOWORD(event.wParam) == 1 ? 1 : -1);
       if (target >= 0) SelectItem(target);
       return;

@@ -1,6 +1,7 @@
 #include "platform/ui/CComboWnd.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/ui/CComboUI.h"
 #include "platform/ui/CScrollBarUI.h"
@@ -39,6 +40,15 @@ bool CComboWnd::Open(CComboUI* pOwner) {
     return false;
   ostrel::ShowWindow(m_hWnd, SW_SHOW);
   return true;
+}
+
+void CComboWnd::ScrollRows(bool down) {
+  if (!m_pLayout) return;
+  if (down) {
+    m_pLayout->LineDown();
+  } else {
+    m_pLayout->LineUp();
+  }
 }
 
 void CComboWnd::ReleaseItems() {
@@ -104,6 +114,11 @@ LRESULT CComboWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
       if (hit && !hit->GetInterface("ScrollBar")) PostMessage(WM_CLOSE);
       return 0;
     }
+    case WM_MOUSEWHEEL:
+      // Wherever it lands in the list, the wheel scrolls the rows; it never
+      // reaches the combo behind, whose choice would change at each notch.
+      ScrollRows(static_cast<std::int16_t>(HIWORD(wParam)) < 0);
+      return 0;
     case WM_CLOSE:
       ReleaseItems();
       break;

@@ -18,6 +18,8 @@ class CComboWnd : public CWindowWnd {
   // Gives the rows back to the combo at once (the combo is going away).
   void ReleaseItems();
   CPaintManagerUI* GetPaintManager() { return &m_pm; }
+  // The wheel over the open list: its rows scroll, the choice stays.
+  void ScrollRows(bool down);
 
  protected:
   const char* GetWindowClassName() const override { return "ComboWnd"; }

@@ -280,7 +280,14 @@ void CContainerUI::SetPos(RECT rc, bool bNeedInvalidate) {
 }
 
 void CContainerUI::Move(SIZE szOffset, bool bNeedInvalidate) {
-  CControlUI::Move(szOffset, bNeedInvalidate);
+  // Only this container's own rectangle here: laying it out again at the
+  // new place (SetPos) would place the children there already, and moving
+  // them below would then shift them twice, more at every level of nesting.
+  RECT rc = m_rcItem;
+  OffsetRect(&rc, szOffset.cx, szOffset.cy);
+  const bool updateNeeded = m_bUpdateNeeded;
+  CControlUI::SetPos(rc, bNeedInvalidate);
+  m_bUpdateNeeded = updateNeeded;
   for (CControlUI* c : m_items) c->Move(szOffset, false);
   for (CScrollBarUI* bar : {m_pVerticalScrollBar, m_pHorizontalScrollBar})
     if (bar) bar->Move(szOffset, false);

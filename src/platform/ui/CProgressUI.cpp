@@ -63,7 +63,9 @@ void CProgressUI::PaintForeColor(HDC hDC) {
   RECT done = DoneRect();
   RECT clip;
   if (IntersectRect(&clip, done, m_rcPaint))
-    CRenderEngine::DrawColor(hDC, clip, GetAdjustColor(m_dwForeColor));
+    // A disabled bar (a slider the effect does not use) shows its fill in
+    // the disabled grey, not the accent that invites a drag.
+    CRenderEngine::DrawColor(hDC, clip, GetAdjustColor(IsEnabled() ? m_dwForeColor : kDisabledForeColor));
 }
 
 void CProgressUI::PaintForeImage(HDC hDC) {

@@ -8,6 +8,9 @@ namespace ostrel {
 
 class CProgressUI : public CLabelUI {
  public:
+  // The fill of a disabled bar, the skin's disabled grey.
+  static constexpr DWORD kDisabledForeColor = 0xFF666666;
+
   CProgressUI();
   const char* GetClass() const override { return "ProgressUI"; }
   void* GetInterface(const char* pstrName) override;

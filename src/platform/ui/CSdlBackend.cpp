@@ -422,8 +422,12 @@ void CSdlBackend::SetMouseCapture(HWND hwnd, bool captured) {
   }
 }
 
-void CSdlBackend::ShowToolTip(HWND hwnd, const std::string& text, const RECT&) {
-  tooltip_->Show(text, GetCursorPos(), GetMonitorRect(hwnd));
+void CSdlBackend::ShowToolTip(HWND hwnd, const std::string& text, const RECT& around) {
+  // The control's rectangle is in the window's client coordinates.
+  RECT control = around;
+  if (WindowRecord* rec = Loop().Find(hwnd))
+    OffsetRect(&control, rec->rect.left, rec->rect.top);
+  tooltip_->Show(text, GetCursorPos(), control, GetMonitorRect(hwnd));
 }
 
 void CSdlBackend::HideToolTip(HWND) { tooltip_->Hide(); }

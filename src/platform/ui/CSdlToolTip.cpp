@@ -1,5 +1,7 @@
 #include "platform/ui/CSdlToolTip.h"
 
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
@@ -31,7 +33,23 @@ CSdlToolTip::~CSdlToolTip() {
   if (window_) SDL_DestroyWindow(window_);
 }
 
-void CSdlToolTip::Show(const std::string& text, POINT anchor, const RECT& monitor) {
+RECT CSdlToolTip::Place(SIZE size, POINT pointer, const RECT& control, const RECT& monitor) {
+  // The pointer may have left the control by the time its tip shows: the
+  // tip stays at its own control.
+  bool onControl = pointer.x >= control.left && pointer.x < control.right && pointer.y >= control.top &&
+                   pointer.y < control.bottom;
+  POINT anchor = onControl ? pointer
+                           : POINT{(control.left + control.right) / 2,
+                                   std::max<int>(control.top, control.bottom - kOffsetBelowPointer)};
+  int x = anchor.x;
+  int y = anchor.y + kOffsetBelowPointer;
+  if (x + size.cx > monitor.right) x = std::max<int>(monitor.left, monitor.right - size.cx);
+  if (y + size.cy > monitor.bottom) y = std::max<int>(monitor.top, anchor.y - size.cy - 4);
+  return RECT{x, y, x + size.cx, y + size.cy};
+}
+
+void CSdlToolTip::Show(const std::string& text, POINT pointer, const RECT& control, const RECT& monitor) {
+  Hide();
   text_ = text;
   // Measure on a scratch surface first: the window takes the text's size.
   cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
@@ -43,28 +61,32 @@ void CSdlToolTip::Show(const std::string& text, POINT anchor, const RECT& monito
   g_object_unref(layout);
   cairo_destroy(cr);
   cairo_surface_destroy(scratch);
-  int w = tw + 2 * kPadding;
-  int h = th + 2 * kPadding;
-  int x = anchor.x;
-  int y = anchor.y + kOffsetBelowPointer;
-  if (x + w > monitor.right) x = std::max<int>(monitor.left, monitor.right - w);
-  if (y + h > monitor.bottom) y = std::max<int>(monitor.top, anchor.y - h - 4);
-  if (!window_) {
-    window_ = SDL_CreateWindow("", x, y, w, h,
-                               SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_TOOLTIP |
-                                   SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP);
-    if (!window_) return;
-  } else {
-    SDL_SetWindowPosition(window_, x, y);
-    SDL_SetWindowSize(window_, w, h);
-  }
-  SDL_ShowWindow(window_);
+  RECT at = Place(SIZE{tw + 2 * kPadding, th + 2 * kPadding}, pointer, control, monitor);
+  window_ = SDL_CreateWindow("", at.left, at.top, at.right - at.left, at.bottom - at.top,
+                             SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_TOOLTIP |
+                                 SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP);
+  if (!window_) return;
+  Map();
   visible_ = true;
   Paint();
 }
 
+void CSdlToolTip::Map() {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) {
+    // Override-redirect (SDL makes tool tips so): no window manager decides
+    // about it and the focus stays where it is.
+    XMapRaised(info.info.x11.display, info.info.x11.window);
+    XFlush(info.info.x11.display);
+    return;
+  }
+  SDL_ShowWindow(window_);
+}
+
 void CSdlToolTip::Hide() {
-  if (window_ && visible_) SDL_HideWindow(window_);
+  if (window_) SDL_DestroyWindow(window_);
+  window_ = nullptr;
   visible_ = false;
   text_.clear();
 }

@@ -110,19 +110,53 @@ bool Desktop::RunXdotool(const std::vector<std::string>& arguments) {
   return RunProgram(argv, std::chrono::seconds(30)) == 0;
 }
 
+bool Desktop::PointerAt(int x, int y) {
+  if (!display_) return false;
+  ::Window root = 0;
+  ::Window child = 0;
+  int rootX = -1;
+  int rootY = -1;
+  int winX = 0;
+  int winY = 0;
+  unsigned mask = 0;
+  XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &rootX, &rootY, &winX, &winY, &mask);
+  return rootX == x && rootY == y;
+}
+
+std::vector<std::string> Desktop::MoveTo(int x, int y) {
+  // "mousemove --sync" waits for the pointer to move: to where it already
+  // is, it would wait until xdotool gives up.
+  if (PointerAt(x, y)) return {};
+  return {"mousemove", "--sync", std::to_string(x), std::to_string(y)};
+}
+
 void Desktop::MovePointer(int x, int y) {
-  RunXdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+  std::vector<std::string> move = MoveTo(x, y);
+  if (!move.empty()) RunXdotool(move);
 }
 
 void Desktop::Click(int x, int y, int button) {
-  RunXdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", std::to_string(button)});
+  std::vector<std::string> arguments = MoveTo(x, y);
+  arguments.insert(arguments.end(), {"click", std::to_string(button)});
+  RunXdotool(arguments);
+}
+
+void Desktop::Drag(int x0, int y0, int x1, int y1, int button) {
+  RunXdotool({"mousemove", "--sync", std::to_string(x0), std::to_string(y0), "mousedown", std::to_string(button)});
+  constexpr int kSteps = 4;
+  for (int i = 1; i <= kSteps; ++i)
+    RunXdotool({"mousemove", "--sync", std::to_string(x0 + (x1 - x0) * i / kSteps),
+                std::to_string(y0 + (y1 - y0) * i / kSteps)});
+  RunXdotool({"mouseup", std::to_string(button)});
 }
 
 void Desktop::Wheel(int x, int y, int notches) {
   if (notches == 0) return;
   int button = notches > 0 ? 4 : 5;
-  RunXdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "--repeat",
-              std::to_string(std::abs(notches)), "--delay", "60", std::to_string(button)});
+  std::vector<std::string> arguments = MoveTo(x, y);
+  arguments.insert(arguments.end(),
+                   {"click", "--repeat", std::to_string(std::abs(notches)), "--delay", "60", std::to_string(button)});
+  RunXdotool(arguments);
 }
 
 void Desktop::Key(const std::string& keys) { RunXdotool({"key", "--delay", "40", keys}); }

@@ -62,6 +62,9 @@ class Desktop {
   // it as it would from a keyboard and a mouse.
   void MovePointer(int x, int y);
   void Click(int x, int y, int button = 1);
+  // Presses the button at (x0, y0), moves to (x1, y1) in a few steps and
+  // lets go there: a drag, as a hand makes it.
+  void Drag(int x0, int y0, int x1, int y1, int button = 1);
   // Positive notches roll the wheel up (away from the user), negative down.
   void Wheel(int x, int y, int notches);
   // Key names as xdotool takes them: "Return", "ctrl+a", "F5".
@@ -84,6 +87,9 @@ class Desktop {
 
  private:
   bool RunXdotool(const std::vector<std::string>& arguments);
+  bool PointerAt(int x, int y);
+  // The xdotool words that bring the pointer to (x, y); none when it is there.
+  std::vector<std::string> MoveTo(int x, int y);
   unsigned long ClientOf(unsigned long frame);
   unsigned long TopLevelOf(unsigned long window);
 

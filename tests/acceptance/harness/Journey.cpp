@@ -97,11 +97,24 @@ void Journey::StartProgram() {
       {"DBUS_SESSION_BUS_ADDRESS", bus_ ? std::optional<std::string>(bus_->address()) : std::nullopt},
   };
   for (const auto& [name, value] : setup_.environment) env[name] = value;
-  Note("start " OSTREL_APP_EXE);
+  std::vector<std::string> argv{OSTREL_APP_EXE};
+  argv.insert(argv.end(), setup_.arguments.begin(), setup_.arguments.end());
+  std::string commandLine;
+  for (const std::string& argument : argv) commandLine += (commandLine.empty() ? "" : " ") + argument;
+  Note("start " + commandLine);
   for (devsim::SimulatedDevice* device : simulator_->Devices())
     readBaseline_[device->Name()] = device->State().CommandCount(kEndConfig);
-  if (!program_.Start({OSTREL_APP_EXE}, env, folder_ / "ostrel.log"))
-    throw StepFailed("ostrel could not be started");
+  if (!program_.Start(argv, env, folder_ / "ostrel.log")) throw StepFailed("ostrel could not be started");
+
+  if (!setup_.waitForWindow) {
+    std::string service;
+    const bool up = tray_ ? Eventually([&] { return tray_->WaitForRegistration(&service); })
+                          : Eventually([&] { return program_.Running() && !ProgramLog().empty(); });
+    if (!program_.Running()) throw StepFailed("ostrel ended at start (see ostrel.log)");
+    if (!up) throw StepFailed("ostrel did not come up");
+    for (devsim::SimulatedDevice* device : simulator_->Devices()) WaitForDeviceRead(device->Name());
+    return;
+  }
 
   // The main window is up once the program describes it, the window is on
   // the screen, and it has taken its fitted size there.
@@ -155,6 +168,18 @@ void Journey::Replug(const std::string& name) {
   readBaseline_[name] = Device(name).State().CommandCount(kEndConfig);
   Note("replug " + name);
   if (!simulator_->Replug(name)) throw StepFailed("the simulator could not plug " + name + " in again");
+}
+
+void Journey::ClickTrayIcon() {
+  if (!tray_) throw StepFailed("no tray host in this journey");
+  Note("click the tray icon");
+  if (!tray_->ClickItem("Activate")) throw StepFailed("the tray host has no icon to click");
+}
+
+void Journey::RightClickTrayIcon() {
+  if (!tray_) throw StepFailed("no tray host in this journey");
+  Note("right-click the tray icon");
+  if (!tray_->ClickItem("ContextMenu")) throw StepFailed("the tray host has no icon to click");
 }
 
 void Journey::StartProgramAgain() {
@@ -281,6 +306,10 @@ ScreenRect Journey::OnScreen(const std::string& selector) {
 
 Image Journey::Pixels(const std::string& selector) { return desktop_->Grab(OnScreen(selector)); }
 
+Image Journey::Pixels(const ShownWindow& window, const ShownControl& control) {
+  return desktop_->Grab(ToScreen(window, control.shown));
+}
+
 // ---- what the user does
 
 void Journey::Click(const std::string& selector, int button) { ClickAt(selector, 0.5, 0.5, button); }
@@ -311,10 +340,15 @@ void Journey::MovePointerTo(int screenX, int screenY) {
   desktop_->MovePointer(screenX, screenY);
 }
 
-void Journey::Wheel(const std::string& selector, int notches) {
+void Journey::Wheel(const std::string& selector, int notches) { WheelAt(selector, 0.5, 0.5, notches); }
+
+void Journey::WheelAt(const std::string& selector, double fx, double fy, int notches) {
   ScreenRect r = OnScreen(selector);
-  Note("wheel " + std::to_string(notches) + " over " + selector + " (" + Describe(r) + ")");
-  desktop_->Wheel(r.CentreX(), r.CentreY(), notches);
+  int x = r.x + std::min(r.w - 1, static_cast<int>(r.w * fx));
+  int y = r.y + std::min(r.h - 1, static_cast<int>(r.h * fy));
+  Note("wheel " + std::to_string(notches) + " over " + selector + " at " + std::to_string(x) + "," +
+       std::to_string(y) + " (" + Describe(r) + ")");
+  desktop_->Wheel(x, y, notches);
 }
 
 void Journey::Press(const std::string& keys) {

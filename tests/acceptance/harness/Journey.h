@@ -67,6 +67,12 @@ struct JourneySetup {
   // Wait until every plugged device shows in the device strip and the
   // program has read it.
   bool waitForDevices = true;
+  // The program's command line.
+  std::vector<std::string> arguments;
+  // Wait for the main window on the screen; false for a start that keeps it
+  // hidden (--background): then Start waits for the tray icon (or the
+  // program's first log line) and for the devices to be read.
+  bool waitForWindow = true;
 };
 
 class Journey : public ::testing::Test {
@@ -88,6 +94,8 @@ class Journey : public ::testing::Test {
   void MovePointerTo(int screenX, int screenY);
   // Positive notches roll up, negative down, over the control.
   void Wheel(const std::string& selector, int notches);
+  // The same at a point of the control: fractions of its shown width and height.
+  void WheelAt(const std::string& selector, double fx, double fy, int notches);
   void Press(const std::string& keys);
   void Type(const std::string& text);
 
@@ -107,6 +115,9 @@ class Journey : public ::testing::Test {
   ScreenRect OnScreen(const std::string& selector);
   // Pixels of the control's visible part, as the screen shows them.
   Image Pixels(const std::string& selector);
+  // The same for a control of a description already read (Shown()): for
+  // checks of many controls at one moment.
+  Image Pixels(const ShownWindow& window, const ShownControl& control);
 
   // ---- waiting
   static std::chrono::milliseconds Scaled(std::chrono::milliseconds timeout);
@@ -130,6 +141,11 @@ class Journey : public ::testing::Test {
   void Plug(const std::string& model);
   void Unplug(const std::string& name);
   void Replug(const std::string& name);
+  // The user clicks the program's icon in the tray (SessionBus::PrivateWithTrayHost).
+  void ClickTrayIcon();
+  // The user right-clicks the program's icon in the tray: the host asks the
+  // item for its menu, which opens at the pointer.
+  void RightClickTrayIcon();
   ChildProcess& Program() { return program_; }
   // Restarts the program (same folders, same devices) after it ended.
   void StartProgramAgain();

@@ -52,6 +52,16 @@ struct FuseHidrawNode::Callbacks {
       fuse_reply_err(req, EISDIR);
       return;
     }
+    int refused = 0;
+    {
+      FuseHidrawNode& self = Self(req);
+      std::lock_guard<std::mutex> lock(self.mutex_);
+      refused = self.refuseOpen_;
+    }
+    if (refused != 0) {
+      fuse_reply_err(req, refused);
+      return;
+    }
     // One report per read: no page cache, no read-ahead merging reports.
     fi->direct_io = 1;
     fi->nonseekable = 1;
@@ -190,6 +200,11 @@ void FuseHidrawNode::Unplug() {
     gone_ = true;
   }
   Notify();
+}
+
+void FuseHidrawNode::RefuseOpen(int errorNumber) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  refuseOpen_ = errorNumber;
 }
 
 std::vector<std::vector<std::uint8_t>> FuseHidrawNode::Written() {

@@ -1,7 +1,9 @@
 #pragma once
 // A fake /dev/hidrawN served through FUSE: one file whose reads return one
 // queued input report each (EAGAIN when none), whose poll says when one is
-// waiting, and which fails like an unplugged hidraw node on request.
+// waiting, and which fails like an unplugged hidraw node on request, or
+// refuses every open (as a node without the device rule refuses the user,
+// even to a test running as root).
 // Mounting needs /dev/fuse and the right to mount; Start() says whether it
 // worked so tests can skip.
 
@@ -31,6 +33,8 @@ class FuseHidrawNode {
   void PushInput(const std::vector<std::uint8_t>& report);
   // Every read and poll fails from now on, as after an unplug.
   void Unplug();
+  // Every open fails with this error number from now on (0: opens work).
+  void RefuseOpen(int errorNumber);
   std::vector<std::vector<std::uint8_t>> Written();
 
   // Called from the FUSE loop.
@@ -48,6 +52,7 @@ class FuseHidrawNode {
   std::vector<std::vector<std::uint8_t>> written_;
   fuse_pollhandle* poll_ = nullptr;
   bool gone_ = false;
+  int refuseOpen_ = 0;
   bool mounted_ = false;
 };
 

@@ -1,0 +1,59 @@
+// The user manages the mouse's profiles in the profile panel: deleting a
+// profile asks first (cancel keeps it), and a refused new name does not
+// stay in the name field.
+
+#include <fstream>
+#include <sstream>
+
+#include "harness/Journey.h"
+
+namespace ostrel::acceptance {
+namespace {
+
+using namespace std::chrono_literals;
+
+using Profiles = Journey;
+
+std::string ProfileList(const std::filesystem::path& appData) {
+  std::ifstream in(appData / "mouse" / "ProfileList.ini");
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST_F(Profiles, DeletingAsksFirstAndARefusedNameIsNotKept) {
+  Start({.devices = {"mouse"}});
+  Click("profile_fun_spread_btn");
+  Click("device_add_btn");
+  WaitForText("device_profile_name_edit", "profile2");
+  ASSERT_TRUE(Eventually([&] { return ProfileList(AppDataFolder()).find("profile2") != std::string::npos; }));
+
+  // Delete, then think better of it: the question's cancel keeps the profile.
+  Click("device_sub_btn");
+  WaitForControl("MessageText");
+  Click("cancel_btn");
+  WaitForControlGone("cancel_btn");
+  EXPECT_TRUE(Throughout([&] { return ProfileList(AppDataFolder()).find("profile2") != std::string::npos; }, 500ms));
+  WaitForText("device_profile_name_edit", "profile2");
+
+  // A name another profile has is refused, and the field shows the
+  // profile's own name again.
+  Click("device_profile_name_edit");
+  Press("ctrl+a");
+  Type("PROFILE1");
+  Click("device_profile_edit_save_btn");
+  WaitForControl("MessageText");
+  Click("confirm_btn");
+  WaitForControlGone("confirm_btn");
+  WaitForText("device_profile_name_edit", "profile2");
+
+  // Delete for good: confirmed, the profile and its line go.
+  Click("device_sub_btn");
+  WaitForControl("MessageText");
+  Click("confirm_btn");
+  EXPECT_TRUE(Eventually([&] { return ProfileList(AppDataFolder()).find("profile2") == std::string::npos; }));
+  WaitForText("device_profile_name_edit", "profile1");
+}
+
+}  // namespace
+}  // namespace ostrel::acceptance
