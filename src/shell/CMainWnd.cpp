@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,7 +24,13 @@
 #include "platform/ui/WindowApi.h"
 #include "profiles/CDeviceProfileUI.h"
 #include "profiles/DataFolders.h"
+#include "online/UpdateQuery.h"
+#include "online/UpdateTable.h"
+#include "platform/net/HttpClient.h"
 #include "shell/AutostartEntry.h"
+#include "shell/CAboutWnd.h"
+#include "shell/CSetWnd.h"
+#include "shell/UpdateServiceConfig.h"
 #include "shell/CSkinFrame.h"
 #include "shell/CommandLine.h"
 #include "shell/ExternalLauncher.h"
@@ -350,6 +357,7 @@ void CMainWnd::InitWindow() {
   CResourceManager::GetInstance()->LoadLanguage("lan_cn.xml");
   SkinObserver::Instance().Subscribe(this);
   for (int i = 0; i < kTitleButtons; ++i) titleButtons_[i] = m_pm.FindControl(kTitleButtonNames[i]);
+  if (titleButtons_[8]) setButtonImage_ = titleButtons_[8]->GetForeImage().str();
   s_mainWnd = m_hWnd;
   AddVirtualWnd(CMainPage::kName, &mainPage_);
   SetIcon(107);
@@ -400,6 +408,7 @@ void CMainWnd::OnWindowInit() {
   if (!background_) ShowWindow();
   UpdateNoDeviceLink();
   devices_.StartScanning();
+  StartSilentCheck();
   // A window kept in the tray is fitted when it is first shown.
   if (!background_) SetTimer(m_hWnd, kFitTimer, 100);
   initialised_ = true;
@@ -494,9 +503,86 @@ void CMainWnd::SetLanguage(int index) {
     if (page) page->RefreshControls();
 }
 
-void CMainWnd::OnSettingsButton(TNotifyUI&, int) {
+void CMainWnd::OnSettingsButton(TNotifyUI&, int) { OpenSettingsWindow(); }
+
+void CMainWnd::OpenSettingsWindow() {
+  // One at a time; the window lives only while it is shown.
   if (settingsWnd_) return;
-  OutputDebugString("settings window not available");
+  auto window = std::make_unique<CSetWnd>();
+  HWND h = window->Create(m_hWnd, "SetWnd", WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW, 0, 0, CSetWnd::kWidth,
+                          CSetWnd::kHeight);
+  if (!h) {
+    OutputDebugString("settings window could not be created");
+    return;
+  }
+  window->SetDpi(dpi_);
+  window->SetOwnerInfo(m_hWnd, LanguageIndex());
+  window->SetUpdateItems(UpdateTable::ItemsToCheck(BuildUpdateItems()));
+  window->CenterWindow();
+  settingsWnd_ = h;
+  window->ShowModal();
+  settingsWnd_ = nullptr;
+  // A quit ends the modal loop with the window still there.
+  if (IsWindow(h)) ::ostrel::DestroyWindow(h);
+}
+
+std::vector<UpdateItem> CMainWnd::BuildUpdateItems() const {
+  std::vector<unsigned> firmware;
+  const auto& entries = devices_.Entries();
+  for (std::size_t k = 0; k < UpdateTable::kDeviceRows; ++k) {
+    unsigned version = 0;
+    if (k < entries.size() && entries[k].page && entries[k].page->CommandChannel().IsConnected())
+      version = entries[k].page->CommandChannel().Link().Attributes().VersionNumber;
+    firmware.push_back(version);
+  }
+  return UpdateTable::BuildUpdateItems(firmware);
+}
+
+void CMainWnd::StartSilentCheck() {
+  std::vector<UpdateItem> items = UpdateTable::ItemsToCheck(BuildUpdateItems());
+  UpdateService service = UpdateServiceConfig::Read();
+  HWND window = m_hWnd;
+  workers_.Start(kSilentCheckSlot, [items, service, window](const WorkerTable::Stop& stop) {
+    bool offered = false;
+    bool reached = true;
+    for (const UpdateItem& item : items) {
+      if (stop.IsSet()) return;
+      UpdateInfo info = QueryUpdate(item.ApplicationKey(), item.version, item.IsHexadecimal(), service);
+      if (info.name == kNoLinkServer) {
+        reached = false;
+        break;
+      }
+      // Only a newer version counts; an answer that could not be read is none.
+      if (info.status == kUpdateOffered) {
+        offered = true;
+        break;
+      }
+    }
+    if (offered) {
+      ::ostrel::PostMessage(window, kUpdateMarkMessage, 1, 0);
+      ::ostrel::PostMessage(window, kOpenSettingsMessage, 0, 0);
+    } else if (reached) {
+      ::ostrel::PostMessage(window, kUpdateMarkMessage, 0, 0);
+    }
+    OutputDebugString("获取更新线程退出");
+  });
+}
+
+void CMainWnd::OpenAboutWindow() {
+  if (aboutWnd_) return;
+  auto window = std::make_unique<CAboutWnd>();
+  HWND h = window->Create(m_hWnd, "  ", WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW, 0, 0, CAboutWnd::kWidth,
+                          CAboutWnd::kHeight);
+  if (!h) {
+    OutputDebugString("about window could not be created");
+    return;
+  }
+  window->SetVersionText(UpdateTable::ApplicationVersionText());
+  window->CenterWindow();
+  aboutWnd_ = h;
+  window->ShowModal();
+  aboutWnd_ = nullptr;
+  if (IsWindow(h)) ::ostrel::DestroyWindow(h);
 }
 
 void CMainWnd::OnSystemDeviceSettings(TNotifyUI&, int number) {
@@ -782,11 +868,9 @@ void CMainWnd::OnMenuCommand(const std::string& name) {
     CloseChildWindows();
     Close();
   } else if (name == "about_menu") {
-    if (aboutWnd_) return;
-    OutputDebugString("about window not available");
+    OpenAboutWindow();
   } else if (name == "setwnd_menu") {
-    TNotifyUI none;
-    OnSettingsButton(none, 0);
+    OpenSettingsWindow();
   } else if (name == "autostart_menu") {
     ToggleAutostart();
   }
@@ -976,14 +1060,16 @@ LRESULT CMainWnd::OnWindowMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL&
       UpdateNoDeviceLink();
       bHandled = TRUE;
       break;
-    case kOpenSettingsMessage: {
-      TNotifyUI none;
-      OnSettingsButton(none, 0);
-    }
+    case kOpenSettingsMessage:
+      OpenSettingsWindow();
       bHandled = TRUE;
       break;
     case kClearUpdateMarkMessage:
-      if (titleButtons_[8]) titleButtons_[8]->SetForeImage("");
+    case kUpdateMarkMessage:
+      // The button keeps its own picture; the mark replaces it while it is set.
+      if (titleButtons_[8])
+        titleButtons_[8]->SetForeImage(uMsg == kUpdateMarkMessage && wParam ? kUpdateMarkImage
+                                                                              : setButtonImage_.c_str());
       bHandled = TRUE;
       break;
     default:

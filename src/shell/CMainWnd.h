@@ -12,6 +12,7 @@
 #include <string>
 
 #include "devices/DevicePageHost.h"
+#include "online/UpdateTable.h"
 #include "platform/ui/CMenuWnd.h"
 #include "platform/ui/CTrayIcon.h"
 #include "platform/ui/MenuCmd.h"
@@ -45,6 +46,11 @@ class CMainWnd : public WindowImplBase, public SkinReceiverImpl {
   static constexpr UINT kDeviceRemovedMessage = WM_USER + 0x813;
   static constexpr UINT kOpenSettingsMessage = WM_USER + 0x815;
   static constexpr UINT kClearUpdateMarkMessage = WM_USER + 0x816;
+  // From the silent update check: wParam 1 marks "setbtn", 0 takes the mark off.
+  static constexpr UINT kUpdateMarkMessage = WM_USER + 0x817;
+  // The worker slot of the silent update check.
+  static constexpr int kSilentCheckSlot = 2;
+  static constexpr const char* kUpdateMarkImage = "file='sysbtn/haveNewInfo.png' dest='8,8,24,24'";
 
   // Timers.
   static constexpr UINT_PTR kFitTimer = 1011;
@@ -126,6 +132,17 @@ class CMainWnd : public WindowImplBase, public SkinReceiverImpl {
   void OnRestoreButton(TNotifyUI& msg, int number);
   void OnSkinButton(TNotifyUI& msg, int number);
   void OnSettingsButton(TNotifyUI& msg, int number);
+  // Open the settings or about window modal (nothing when it is open).
+  void OpenSettingsWindow();
+  void OpenAboutWindow();
+  HWND SettingsWindow() const { return settingsWnd_; }
+  // The update items: the table's rows with the firmware of the first three
+  // device-list entries whose device is open, and this program's version.
+  std::vector<UpdateItem> BuildUpdateItems() const;
+  // Asks the service once, in the background; marks "setbtn" and opens the
+  // settings window when something newer is offered.
+  void StartSilentCheck();
+  HWND AboutWindow() const { return aboutWnd_; }
   void OnSystemDeviceSettings(TNotifyUI& msg, int number);
   void OnDefaultButton(TNotifyUI& msg, int number);
   void OnDevicePrevious(TNotifyUI& msg, int number);
@@ -199,6 +216,8 @@ class CMainWnd : public WindowImplBase, public SkinReceiverImpl {
   int dpi_ = 96;
   HWND settingsWnd_ = nullptr;
   HWND aboutWnd_ = nullptr;
+  // The settings button's picture without the mark.
+  std::string setButtonImage_;
 
   static constexpr int kTitleButtons = 9;
   std::array<CControlUI*, kTitleButtons> titleButtons_{};

@@ -25,6 +25,7 @@
 #include "shell/CMainWnd.h"
 #include "shell/InstanceSocket.h"
 #include "shell/PrivateFontFile.h"
+#include "online/CUpdateInfoListItemUI.h"
 #include "shell/RegisteredMessages.h"
 #include "shell/ShellBus.h"
 #include "shell/SleepWatcher.h"
@@ -76,6 +77,7 @@ int ShellApplication::RegisterControls() {
   RegisterKeySetControl();
   RegisterMouseDevicePage();
   RegisterKeyboardDevice();
+  factory->RegistControl(CUpdateInfoListItemUI::kClassName, &CUpdateInfoListItemUI::CreateControl);
   factory->RegistControl(CLightControlUI::kClassName, &CLightControlUI::CreateControl);
   factory->RegistControl(CLightControlUI::kElementName, &CLightControlUI::CreateControl);
   if (!factory->IsRegistered("CZantroveUSBDevice"))

@@ -25,6 +25,9 @@ struct ShellBusCallbacks {
   static int OnLightControlRequest(sd_bus_message* m, void* userdata, sd_bus_error* error) {
     return Forward(m, userdata, error, RegisteredMessages::LightControlRequestMessage());
   }
+  static int OnUpdateProgress(sd_bus_message* m, void* userdata, sd_bus_error* error) {
+    return Forward(m, userdata, error, RegisteredMessages::UpdateProgressMessage());
+  }
   static int OnDeviceTableRequest(sd_bus_message* m, void* userdata, sd_bus_error* error) {
     return Forward(m, userdata, error, RegisteredMessages::DeviceTableRequestMessage());
   }
@@ -53,6 +56,7 @@ const sd_bus_vtable kVtable[] = {
                   SD_BUS_VTABLE_UNPRIVILEGED),
     SD_BUS_METHOD("DeviceTableRequest", "ii", "", ShellBusCallbacks::OnDeviceTableRequest,
                   SD_BUS_VTABLE_UNPRIVILEGED),
+    SD_BUS_METHOD("UpdateProgress", "ii", "", ShellBusCallbacks::OnUpdateProgress, SD_BUS_VTABLE_UNPRIVILEGED),
     SD_BUS_SIGNAL("LightState", "ii", 0),
     SD_BUS_VTABLE_END,
 };

@@ -113,10 +113,12 @@ TEST_F(IpcTest, RequestsFromCompanionsArriveAsMessages) {
   std::thread caller([&] {
     EXPECT_GE(Call("LightControlRequest", 1, 0), 0);
     EXPECT_GE(Call("DeviceTableRequest", 0, 0), 0);
+    EXPECT_GE(Call("UpdateProgress", 4, 60), 0);
   });
   EXPECT_TRUE(WaitFor([&] {
     return Seen(RegisteredMessages::LightControlRequestMessage(), 1, 0) &&
-           Seen(RegisteredMessages::DeviceTableRequestMessage(), 0, 0);
+           Seen(RegisteredMessages::DeviceTableRequestMessage(), 0, 0) &&
+           Seen(RegisteredMessages::UpdateProgressMessage(), 4, 60);
   }));
   caller.join();
   // Wrong arguments are refused, not guessed.

@@ -494,7 +494,7 @@ TEST_F(MainWndTest, TrayRightClickOpensTheMenuAfterItsTimer) {
 TEST_F(MainWndTest, MenuExitEndsTheProgramAndOtherCommandsDoNot) {
   Start();
   HWND h = window->GetHWND();
-  PostMessage(h, WM_MENUCLICK, reinterpret_cast<WPARAM>(NewMenuCmd("setwnd_menu", "", "", false)), 0);
+  // (Settings and About open their windows: SettingsWindowsTest.)
   PostMessage(h, WM_MENUCLICK, reinterpret_cast<WPARAM>(NewMenuCmd("redio_later_ignore_time", "", "", false)),
               0);
   Pump();

@@ -1,5 +1,7 @@
 #include "harness/Journey.h"
 
+#include <systemd/sd-bus.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -359,6 +361,24 @@ void Journey::Press(const std::string& keys) {
 void Journey::Type(const std::string& text) {
   Note("type " + text);
   desktop_->Type(text);
+}
+
+void Journey::CompanionCalls(const std::string& method, int first, int second) {
+  Note("companion calls " + method + "(" + std::to_string(first) + ", " + std::to_string(second) + ")");
+  if (!bus_) throw StepFailed("the journey has no session bus");
+  sd_bus* bus = nullptr;
+  if (sd_bus_new(&bus) < 0) throw StepFailed("no bus object");
+  sd_bus_set_address(bus, bus_->address().c_str());
+  sd_bus_set_bus_client(bus, 1);
+  int r = sd_bus_start(bus);
+  sd_bus_error error = SD_BUS_ERROR_NULL;
+  if (r >= 0)
+    r = sd_bus_call_method(bus, "org.kestrane.Kestrane", "/org/kestrane/Kestrane", "org.kestrane.Kestrane",
+                           method.c_str(), &error, nullptr, "ii", first, second);
+  const std::string reason = error.message ? error.message : std::to_string(r);
+  sd_bus_error_free(&error);
+  sd_bus_flush_close_unref(bus);
+  if (r < 0) throw StepFailed("the call " + method + " failed: " + reason);
 }
 
 }  // namespace ostrel::acceptance

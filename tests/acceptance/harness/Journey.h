@@ -146,6 +146,10 @@ class Journey : public ::testing::Test {
   // The user right-clicks the program's icon in the tray: the host asks the
   // item for its menu, which opens at the pointer.
   void RightClickTrayIcon();
+  // A companion program calls one of the program's session bus methods
+  // ("LightControlRequest", 1, 0) (SessionBus::Private or
+  // PrivateWithTrayHost).
+  void CompanionCalls(const std::string& method, int first, int second);
   ChildProcess& Program() { return program_; }
   // Restarts the program (same folders, same devices) after it ended.
   void StartProgramAgain();

@@ -1,0 +1,40 @@
+// The user opens the settings window from the main window's title bar and
+// chooses another interface language: the settings window and the main
+// window speak it at once, and the program starts in it next time.
+
+#include "harness/Journey.h"
+
+namespace ostrel::acceptance {
+namespace {
+
+using Settings = Journey;
+
+TEST_F(Settings, ChoosingALanguageInTheSettingsWindowSwitchesTheProgram) {
+  Start({.environment = {{"LANG", "en_US.UTF-8"}}});
+  Click("setbtn");
+  WaitForControl("Language_combox_info");
+  const Image before = Pixels("setwnd_title");
+  std::string firstTitle = Control("setwnd_title")->text;
+
+  Click("Language_combox_info");
+  WaitForControl("Language_item_2");
+  Press("End");  // ไทย, the last of the list
+  Press("Return");
+  EXPECT_TRUE(Eventually([&] { return Control("setwnd_title")->text != firstTitle; }));
+  EXPECT_EQ(Control("setwnd_title")->text, "การตั้งค่า");
+  EXPECT_TRUE(Eventually([&] { return Pixels("setwnd_title").DifferingPixels(before, 40) > 20; }))
+      << "the title is drawn in the new language";
+
+  Click("setwnd_root/closebtn");
+  WaitForControlGone("Language_combox_info");
+
+  ASSERT_EQ(Program().Stop(), 0);
+  StartProgramAgain();
+  Click("setbtn");
+  WaitForControl("setwnd_title");
+  EXPECT_TRUE(Eventually([&] { return Control("setwnd_title")->text == "การตั้งค่า"; }));
+  EXPECT_EQ(Control("Language_combox_info")->text, "ไทย");
+}
+
+}  // namespace
+}  // namespace ostrel::acceptance
