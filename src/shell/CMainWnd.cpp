@@ -810,7 +810,9 @@ void CMainWnd::FitWindowToMonitor() {
   CPaintManagerUI::SetAllDPI(dpi);
   dpi_ = dpi;
   CenterWindow();
-  ::ostrel::ShowWindow(m_hWnd, shown ? SW_SHOW : SW_HIDE);
+  // A window that stayed shown is left as it is: showing it again would
+  // take the activation from an open menu or list.
+  if (!shown) ::ostrel::ShowWindow(m_hWnd, SW_HIDE);
 }
 
 void CMainWnd::SetLightControlled(int state) {

@@ -1,6 +1,7 @@
-// Ostrel as a desktop program: a device the user may not open yet, and a
-// start in the background as the session's autostart entry starts it.
+// Ostrel as a desktop program: a device the user may not open yet, starting
+// with the session from the tray menu, and a start in the background.
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +23,28 @@ using DesktopIntegration = Journey;
 
 constexpr Rgb kText = 0xFFFFFF;
 constexpr Rgb kSecondaryText = 0x9AA3AD;
+
+std::filesystem::path AutostartFile() {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  return std::filesystem::path(config ? config : "") / "autostart" / "com.tavix.Ostrel.desktop";
+}
+
+// Light pixels in the check mark's place, left of the item's text.
+int CheckMarkPixels(const Image& item) {
+  int count = 0;
+  for (int y = 0; y < item.Height(); ++y)
+    for (int x = 0; x < std::min(item.Width(), 24); ++x)
+      count += Image::Near(item.At(x, y), kText, 80) ? 1 : 0;
+  return count;
+}
+
+std::string ExecLine(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("Exec=", 0) == 0) return line.substr(5);
+  return "";
+}
 
 #ifdef OSTREL_HID_HAVE_FUSE
 // A keyboard is plugged in but its hidraw node refuses this user (no device
@@ -64,6 +87,36 @@ TEST_F(DesktopIntegration, AKeyboardTheUserMayNotOpenShowsTheCommandThatInstalls
   }));
 }
 #endif
+
+// "Start with the session" in the tray menu writes an autostart entry that
+// starts this program in the background; choosing it again removes it.
+TEST_F(DesktopIntegration, StartingWithTheSessionIsAChoiceInTheTrayMenu) {
+  Start({.bus = SessionBus::PrivateWithTrayHost});
+  ASSERT_FALSE(std::filesystem::exists(AutostartFile()));
+  // The start is over: the first scan has brought the window to the front
+  // (its activation would otherwise take the focus from the menu).
+  ASSERT_TRUE(Eventually([&] { return ProgramLog().find("，0d_0d") != std::string::npos; }));
+  ASSERT_TRUE(Eventually([&] {
+    std::optional<ShownWindow> main = MainWindow();
+    return main && Screen().FocusedTopLevel() == main->native;
+  }));
+
+  RightClickTrayIcon();
+  WaitForControl("autostart_menu");
+  EXPECT_EQ(CheckMarkPixels(Pixels("autostart_menu")), 0);
+  Click("autostart_menu");
+  ASSERT_TRUE(Eventually([&] { return std::filesystem::exists(AutostartFile()); }));
+  EXPECT_EQ(ExecLine(AutostartFile()), std::filesystem::canonical(OSTREL_APP_EXE).string() + " --background");
+  WaitForControlGone("autostart_menu");
+
+  // The menu shows the choice checked: a mark left of its text.
+  RightClickTrayIcon();
+  WaitForControl("autostart_menu");
+  EXPECT_TRUE(Eventually([&] { return CheckMarkPixels(Pixels("autostart_menu")) > 5; }));
+  Click("autostart_menu");
+  EXPECT_TRUE(Eventually([&] { return !std::filesystem::exists(AutostartFile()); }));
+  EXPECT_TRUE(Program().Running());
+}
 
 // Started as the autostart entry starts it: the program runs in the tray
 // and reads the mouse, without bringing up its window; a click on the tray
