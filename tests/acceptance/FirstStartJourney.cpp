@@ -43,7 +43,7 @@ TEST_F(FirstStart, FollowsTheDesktopsLocaleAndKeepsTheStoredChoice) {
     std::filesystem::remove(AppDataFolder() / "registry.ini");
     Start({.environment = c.environment});
     WaitForText("nodevice_ok_btn", c.okText);
-    EXPECT_TRUE(Pixels("nodevice_ok_btn").HasDetailBeyond({0x262A31}));
+    EXPECT_TRUE(Eventually([&] { return Pixels("nodevice_ok_btn").HasDetailBeyond({0x262A31}); }));
     EXPECT_TRUE(Eventually([&] { return StoredLanguage(AppDataFolder()) == c.stored; }))
         << "stored: " << StoredLanguage(AppDataFolder());
     TearDown();

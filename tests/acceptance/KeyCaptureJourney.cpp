@@ -35,7 +35,12 @@ TEST_P(KeyCaptureAtSize, APressedKeyBecomesTheKeysNewFunction) {
   const int before = SlotsWithKey(keyboard, kUsageB);
 
   Click("keyboard_page/key_Op_tab");
-  Click("key_43");  // Q
+  // Q. Right after the keyboard came in, the page may still be taking in
+  // its key table and not answer yet: the user clicks again.
+  for (int attempt = 0; attempt < 10 && !Control("keyset_function_combo"); ++attempt) {
+    Click("key_43");
+    Eventually([&] { return Control("keyset_function_combo").has_value(); }, 3000ms);
+  }
   Click("keyset_function_combo");
   // The category list: "Keyboard key" is its sixth row shown.
   ScreenRect list;

@@ -142,5 +142,48 @@ TEST_F(LightingPanel, TheWheelOverAnOpenEffectListScrollsItAndKeepsTheEffect) {
   EXPECT_EQ(Control("light_combo_modeSelect")->selection, chosen);
 }
 
+// An effect without speed (the keyboard's static light) disables the speed
+// slider, and the slider looks it: no accent fill, the disabled grey.
+TEST_F(LightingPanel, ASliderTheEffectDoesNotUseLooksDisabled) {
+  Start({.devices = {"keyboard"}});
+  Click("keyboard_page/deng_Op_tab");
+  const char* const kSpeed = "keyboard_page/deng_speed_slider";
+  ASSERT_TRUE(WaitForControl(kSpeed).enabled);
+  EXPECT_GT(Pixels(kSpeed).Count(0x0099FF, 24), 20);
+  constexpr int kStatic = 6;
+  Click("keyboard_page/light_combo_modeSelect");
+  for (int i = 0; i < 8 && Control("keyboard_page/light_combo_modeSelect")->selection < kStatic; ++i) {
+    const std::optional<int> at = Control("keyboard_page/light_combo_modeSelect")->selection;
+    Press("Down");
+    Eventually([&] { return Control("keyboard_page/light_combo_modeSelect")->selection != at; }, 5000ms);
+  }
+  Press("Return");
+  ASSERT_EQ(Control("keyboard_page/light_combo_modeSelect")->selection, kStatic);
+  EXPECT_TRUE(Eventually([&] { return !Control(kSpeed)->enabled; }));
+  EXPECT_TRUE(Eventually([&] {
+    Image speed = Pixels(kSpeed);
+    return speed.Count(0x0099FF, 24) == 0 && speed.Count(0x666666, 8) > 20;
+  })) << "the disabled speed slider still shows the accent";
+}
+
+// With two devices the mouse's panel offers "Sync all devices"; the panel
+// scrolls to it and it shows in full, its text drawn.
+TEST_F(LightingPanel, SyncAllDevicesShowsInFull) {
+  Start({.devices = {"mouse", "keyboard"}});
+  Click("device_select_layout/device_select#0");
+  Click("mouse_page/deng_Op_tab");
+  const char* const kSync = "mouse_page/deng_same_mode";
+  auto inFull = [&] {
+    std::optional<ShownControl> sync = Control(kSync);
+    return sync && sync->shown.h == sync->rect.h && sync->shown.w == sync->rect.w;
+  };
+  for (int i = 0; i < 10 && !inFull(); ++i) {
+    WheelAt("mouse_page/light_zone_layout", 0.01, 0.5, -2);
+    Eventually(inFull, 1000ms);
+  }
+  ASSERT_TRUE(inFull()) << "\"Sync all devices\" is cut";
+  EXPECT_TRUE(Pixels(kSync).HasDetailBeyond({0x262A31, 0x30353D}));
+}
+
 }  // namespace
 }  // namespace ostrel::acceptance

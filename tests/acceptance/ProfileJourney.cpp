@@ -1,6 +1,6 @@
 // The user manages the mouse's profiles in the profile panel: deleting a
-// profile asks first (cancel keeps it), and a refused new name does not
-// stay in the name field.
+// profile asks first (cancel keeps it), a refused new name does not stay in
+// the name field, and a failed import says so.
 
 #include <fstream>
 #include <sstream>
@@ -53,6 +53,30 @@ TEST_F(Profiles, DeletingAsksFirstAndARefusedNameIsNotKept) {
   Click("confirm_btn");
   EXPECT_TRUE(Eventually([&] { return ProfileList(AppDataFolder()).find("profile2") == std::string::npos; }));
   WaitForText("device_profile_name_edit", "profile1");
+}
+
+// A file that is no profile: the program says so, and the list stays as
+// it was.
+TEST_F(Profiles, ImportingAFileThatIsNoProfileIsReported) {
+  Start({.devices = {"mouse"}});
+  const std::filesystem::path notes = AppDataFolder().parent_path() / "notes.json";
+  std::ofstream(notes) << R"({"anything": 1})";
+  const std::filesystem::path list = AppDataFolder() / "mouse" / "ProfileList.ini";
+  std::stringstream before;
+  before << std::ifstream(list).rdbuf();
+
+  Click("profile_fun_spread_btn");
+  Click("device_import_btn");
+  Click("filedlg_name_edit");
+  Type(notes.string());
+  Click("filedlg_ok_btn");
+  WaitForText("MessageText", "The file could not be imported: it is not a profile.");
+  EXPECT_TRUE(Pixels("MessageText").HasDetailBeyond({0x1C1F24, 0x14161A}));
+  Click("confirm_btn");
+  WaitForControlGone("confirm_btn");
+  std::stringstream after;
+  after << std::ifstream(list).rdbuf();
+  EXPECT_EQ(after.str(), before.str());
 }
 
 }  // namespace
