@@ -4,6 +4,9 @@
 // then the key-set image that marks a re-assigned key. The selection panel
 // sets the selected flag when a rubber band covers the key.
 
+#include <cstdint>
+#include <vector>
+
 #include "platform/ui/CButtonUI.h"
 
 namespace ostrel {
@@ -20,12 +23,17 @@ class CDeviceKeyButtonUI : public CButtonUI {
   void SetAttribute(const char* pstrName, const char* pstrValue) override;
   void PaintBkColor(HDC hDC) override { CButtonUI::PaintBkColor(hDC); }
   void PaintStatusImage(HDC hDC) override;
+  // A change of the light colour alone repaints the key over what lay
+  // under its colour at its last whole paint.
+  bool PaintOwnDamage(HDC hDC) override;
 
   const CDuiString& GetLightImage() const { return m_sLightImage; }
   void SetLightImage(const char* pStrImage);
   const CDuiString& GetKeySetImage() const { return m_sKeySetImage; }
   void SetKeySetImage(const char* pStrImage);
-  // The three values of the lighting preview; colour is an RGB() value.
+  // The three values of the lighting preview. The colour comes packed as
+  // the device pages pack an LED entry: red | blue << 8 | green << 16; the
+  // light image shows exactly that red, green and blue.
   void SetLightTint(bool bOn, DWORD dwColor, int nLevel);
   bool IsLightTintOn() const { return m_bLightTint; }
   DWORD GetLightColor() const { return m_dwLightColor; }
@@ -55,6 +63,16 @@ class CDeviceKeyButtonUI : public CButtonUI {
   int m_nLightLevel = 200;
   bool m_bSelected = false;
   DWORD m_dwColorValues[kColorValueCount] = {0xFF000000, 0xFFFFFFFF, 0, 0xFF0099FF};
+
+  // The frame's pixels of the key once its light image is drawn and before
+  // the light colour, kept while the paint covered the whole key and nothing
+  // is drawn over it later.
+  void KeepUnder(HDC hDC);
+  bool CoveredByLaterSibling() const;
+  void DrawLight(HDC hDC, bool image, bool colour);
+  std::vector<std::uint32_t> m_under;
+  RECT m_underRect{};
+  bool m_underKept = false;
 };
 
 }  // namespace ostrel

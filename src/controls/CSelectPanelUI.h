@@ -21,6 +21,8 @@ class CSelectPanelUI : public CVerticalLayoutUI {
   void* GetInterface(const char* pstrName) override;
   void DoEvent(TEventUI& event) override;
   bool DoPaint(HDC hDC, const RECT& rcPaint, CControlUI* pStopControl) override;
+  // The selection band lies over the keys while the user draws it.
+  bool PaintsOverChildren() const override { return m_bSelecting || CVerticalLayoutUI::PaintsOverChildren(); }
 
   bool IsPressed() const { return m_bPressed; }
   bool IsSelecting() const { return m_bSelecting; }

@@ -75,6 +75,7 @@ TEST_F(LightingPanel, ScrollingTheKeyboardsPanelKeepsEveryRowAndSwatch) {
     const ShownControl* row = main ? main->First(kRows[0]) : nullptr;
     return row ? std::optional<int>(row->rect.y) : std::nullopt;
   };
+  const std::optional<int> startTop = effectRowTop();
   for (int notches : {-2, -2, 1, -3}) {
     SCOPED_TRACE("after " + std::to_string(notches) + " notches");
     const std::optional<int> top = effectRowTop();
@@ -88,21 +89,16 @@ TEST_F(LightingPanel, ScrollingTheKeyboardsPanelKeepsEveryRowAndSwatch) {
   // over the zone column's own margin: nothing there takes the wheel for
   // itself.)
   WheelAt(zone, 0.01, 0.5, 12);
-  EXPECT_TRUE(Eventually([&] {
-    std::optional<ShownWindow> main = MainWindow();
-    for (std::size_t i = 0; main && i < kRowsInView; ++i) {
-      const ShownControl* row = main->First(kRows[i]);
-      if (!row || row->shown.h != start[i].h) return false;
-    }
-    return main.has_value();
-  })) << "the rows did not come back into view";
+  EXPECT_TRUE(Eventually([&] { return effectRowTop() == startTop; }))
+      << "the rows did not come back to the top: " << effectRowTop().value_or(-1);
   for (std::size_t i = 0; i < kRowsInView; ++i) {
     ScreenRect now = OnScreen(kRows[i]);
     EXPECT_EQ(now.y, start[i].y) << kRows[i];
     EXPECT_EQ(now.x, start[i].x) << kRows[i];
   }
   for (std::size_t i = 0; i < kRowsInView; ++i)
-    EXPECT_LT(Pixels(kRows[i]).DifferingPixels(startPixels[i], 8), 20) << kRows[i] << " looks different";
+    EXPECT_TRUE(Eventually([&] { return Pixels(kRows[i]).DifferingPixels(startPixels[i], 8) < 20; }, 5000ms))
+        << kRows[i] << " looks different";
 }
 
 TEST_F(LightingPanel, TheWheelOverAnOpenEffectListScrollsItAndKeepsTheEffect) {

@@ -42,20 +42,26 @@ TEST_F(ControlsDeviceKeyButton, TheLightImageShowsTheKeysColourOnlyWhileTinted) 
   DWORD untinted = CentrePixel();
   EXPECT_EQ(untinted, 0xFF262A31u) << "a key never tinted shows no light image";
 
+  // The colour comes packed as the device pages pack an LED entry:
+  // red | blue << 8 | green << 16.
   struct Case {
-    DWORD rgb;
+    DWORD packed;
     DWORD expected;
   };
-  const Case cases[] = {
-      {RGB(255, 0, 0), 0xFFFF0000}, {RGB(0, 128, 255), 0xFF0080FF}, {RGB(0, 255, 0), 0xFF00FF00}};
+  const Case cases[] = {{0x0000FF, 0xFFFF0000},  // red
+                        {0xFF0000, 0xFF00FF00},  // green
+                        {0x00FF00, 0xFF0000FF},  // blue
+                        {0xFF00FF, 0xFFFFFF00},  // yellow
+                        {0x80FF00, 0xFF0080FF},
+                        {0xFFFFFF, 0xFFFFFFFF}};
   for (const Case& c : cases) {
-    key->SetLightTint(true, c.rgb, 255);
+    key->SetLightTint(true, c.packed, 255);
     DWORD px = CentrePixel();
-    EXPECT_NEAR(Red(px), Red(c.expected), 2) << std::hex << c.rgb;
-    EXPECT_NEAR(Green(px), Green(c.expected), 2) << std::hex << c.rgb;
-    EXPECT_NEAR(Blue(px), Blue(c.expected), 2) << std::hex << c.rgb;
+    EXPECT_NEAR(Red(px), Red(c.expected), 2) << std::hex << c.packed;
+    EXPECT_NEAR(Green(px), Green(c.expected), 2) << std::hex << c.packed;
+    EXPECT_NEAR(Blue(px), Blue(c.expected), 2) << std::hex << c.packed;
   }
-  key->SetLightTint(false, RGB(255, 0, 0), 255);
+  key->SetLightTint(false, 0x0000FF, 255);
   EXPECT_EQ(CentrePixel(), untinted);
 }
 

@@ -2,12 +2,14 @@
 // simulated keyboard: the built skin, the page host's scanner and timers,
 // the window's notification routes, the profile files on disk and the
 // frames the device receives.
+#include <cairo.h>
 #include <gtest/gtest.h>
 #include <json/json.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -26,12 +28,15 @@
 #include "devices/KeyboardSettingControls.h"
 #include "devsim/Simulator.h"
 #include "lighting/CLightControlUI.h"
+#include "lighting/LightEffectCodes.h"
 #include "lighting/LightFrame.h"
 #include "platform/os/DebugLog.h"
 #include "platform/os/KnownFolders.h"
 #include "platform/ui/CComboUI.h"
 #include "platform/ui/CHeadlessBackend.h"
 #include "platform/ui/CMessageLoop.h"
+#include "platform/ui/CPaintManagerUI.h"
+#include "platform/ui/CRenderEngine.h"
 #include "platform/ui/COptionUI.h"
 #include "platform/ui/CResourceManager.h"
 #include "platform/ui/CSliderUI.h"
@@ -495,6 +500,117 @@ TEST_F(KeyboardPageTest, TheLogoAndStLightsShowTheirZonesPreview) {
                          [&](CDeviceKeyButtonUI* light) { return light->GetLightColor() == expected; });
     })) << "the zone's lights did not take its colour";
   }
+}
+
+// The preview shows each LED's own colour: a green key is drawn green, a
+// blue one blue, a yellow one yellow, on the keys as on the logo's lights.
+TEST_F(KeyboardPageTest, ThePreviewDrawsEachLedInItsOwnColour) {
+  Connect();
+  Select("deng_Op_tab", true);
+  struct Case {
+    const char* name;
+    std::uint8_t red, green, blue;
+  } cases[] = {{"green", 0, 255, 0}, {"blue", 0, 0, 255}, {"yellow", 255, 255, 0}, {"red", 255, 0, 0}};
+  // A pixel shows the colour when the colour's channels stand clearly above
+  // the others and, for a mixed colour, near each other.
+  auto shows = [](DWORD px, const Case& c) {
+    const int channel[3] = {static_cast<int>((px >> 16) & 0xFF), static_cast<int>((px >> 8) & 0xFF),
+                            static_cast<int>(px & 0xFF)};
+    const bool on[3] = {c.red != 0, c.green != 0, c.blue != 0};
+    int lowestOn = 255, highestOff = 0, highestOn = 0;
+    for (int i = 0; i < 3; ++i) {
+      if (on[i]) lowestOn = std::min(lowestOn, channel[i]), highestOn = std::max(highestOn, channel[i]);
+      else highestOff = std::max(highestOff, channel[i]);
+    }
+    return lowestOn > highestOff + 60 && highestOn - lowestOn < 40;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LightSetting light = page->LightSettingOfZone(0);
+    light.selectItem = static_cast<std::uint8_t>(LightEffectCodes::CodeForCommonEffect(1, CommonEffect::kStatic));
+    light.light = 4;
+    light.multiColor = 0;
+    light.red = c.red, light.green = c.green, light.blue = c.blue;
+    LightSetting logo = page->LightSettingOfZone(1);
+    logo.logoSelectItem = 4;  // static
+    logo.logoLight = 4;
+    logo.logoMultiColor = 0;
+    logo.logoRed = c.red, logo.logoGreen = c.green, logo.logoBlue = c.blue;
+    logo.rgbDengOffOn = 0;
+    page->Profile().WriteLightSetting(light);
+    page->Profile().WriteLogoLightSetting(logo);
+    page->ApplyProfileLighting();
+
+    std::vector<CDeviceKeyButtonUI*> lights;
+    for (CDeviceKeyButtonUI* key : page->KeyButtons())
+      if (key && key->IsVisible()) lights.push_back(key);
+    for (int i = 0; i < 15; ++i)
+      lights.push_back(FindAs<CDeviceKeyButtonUI>(("logo_light_" + std::to_string(i)).c_str(), "DeviceKeyButton"));
+    ASSERT_TRUE(PumpUntil([&] {
+      return std::all_of(lights.begin(), lights.end(), [&](CDeviceKeyButtonUI* b) {
+        return b && b->IsLightTintOn() && b->GetLightColor() == LightFrame::PackButtonColour({c.red, c.green, c.blue, 0});
+      });
+    })) << "the lights did not take the colour";
+    window->GetPaintManager()->RenderToImage();
+    for (CDeviceKeyButtonUI* b : lights) {
+      const RECT r = b->GetPos();
+      int coloured = 0, total = 0;
+      for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x, ++total) coloured += shows(window->GetPaintManager()->GetPixel(x, y), c);
+      EXPECT_GT(coloured * 25, total) << b->GetName().str() << ": " << coloured << " of " << total;
+    }
+  }
+}
+
+// The paint caches change no pixel: the whole window at DPI 96 and 144,
+// and the window after animated frames painted only where they changed, are
+// the same as the whole window painted without the caches.
+TEST_F(KeyboardPageTest, ThePaintCachesChangeNoPixel) {
+  Connect();
+  Select("deng_Op_tab", true);
+  CPaintManagerUI* pm = window->GetPaintManager();
+  auto pixels = [&] {
+    cairo_surface_t* frame = pm->GetFrame();
+    cairo_surface_flush(frame);
+    const int w = cairo_image_surface_get_width(frame), h = cairo_image_surface_get_height(frame);
+    const int stride = cairo_image_surface_get_stride(frame);
+    const unsigned char* data = cairo_image_surface_get_data(frame);
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(w) * h);
+    for (int y = 0; y < h; ++y) std::memcpy(&out[static_cast<std::size_t>(y) * w], data + y * stride, w * 4u);
+    return out;
+  };
+  auto differing = [](const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+    if (a.size() != b.size()) return -1;
+    int n = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+    return n;
+  };
+  for (int dpi : {96, 144}) {
+    SCOPED_TRACE(dpi);
+    CPaintManagerUI::SetAllDPI(dpi);
+    CRenderEngine::SetPaintCaches(true);
+    pm->RenderToImage();
+    const std::vector<std::uint32_t> cached = pixels();
+    CRenderEngine::SetPaintCaches(false);
+    pm->RenderToImage();
+    EXPECT_EQ(differing(cached, pixels()), 0) << "a whole frame";
+
+    CRenderEngine::SetPaintCaches(true);
+    pm->RenderToImage();
+    for (int frame = 0; frame < 6; ++frame) {
+      std::this_thread::sleep_for(60ms);
+      page->PushLightFrame();
+      page->PushLightFrameZone2();
+      page->PushLightFrameZone3();
+      ASSERT_FALSE(pm->GetDirtyRects().empty()) << "the wave changed no key";
+      pm->Paint();
+    }
+    const std::vector<std::uint32_t> painted = pixels();
+    CRenderEngine::SetPaintCaches(false);
+    pm->RenderToImage();
+    EXPECT_EQ(differing(painted, pixels()), 0) << "animated frames painted where they changed";
+  }
+  CRenderEngine::SetPaintCaches(true);
 }
 
 // The lighting tab shows the three zones side by side: every column, and

@@ -506,6 +506,11 @@ void CContainerUI::PaintChildren(HDC hDC, const RECT& rcPaint, CControlUI* pStop
   }
 }
 
+bool CContainerUI::PaintsOverChildren() const {
+  return (m_pVerticalScrollBar && m_pVerticalScrollBar->IsVisible()) ||
+         (m_pHorizontalScrollBar && m_pHorizontalScrollBar->IsVisible());
+}
+
 bool CContainerUI::DoPaint(HDC hDC, const RECT& rcPaint, CControlUI* pStopControl) {
   RECT rcTemp;
   if (!IntersectRect(&rcTemp, rcPaint, m_rcItem)) return true;

@@ -57,6 +57,7 @@ class CContainerUI : public CControlUI, public IContainerUI {
   void Move(SIZE szOffset, bool bNeedInvalidate = true) override;
   void DoEvent(TEventUI& event) override;
   bool DoPaint(HDC hDC, const RECT& rcPaint, CControlUI* pStopControl) override;
+  bool PaintsOverChildren() const override;
   void SetAttribute(const char* pstrName, const char* pstrValue) override;
 
   // Scrolling. Positions are in device pixels.

@@ -177,6 +177,13 @@ class CControlUI {
   // Painting. DoPaint returns false once pStopControl was painted.
   virtual bool Paint(HDC hDC, const RECT& rcPaint, CControlUI* pStopControl = nullptr);
   virtual bool DoPaint(HDC hDC, const RECT& rcPaint, CControlUI* pStopControl);
+  // Repaints the control alone over the pixels it kept from its last paint
+  // (CPaintManagerUI::InvalidateOwn); false when it cannot, and the tree is
+  // painted there instead.
+  virtual bool PaintOwnDamage(HDC) { return false; }
+  // True while the control paints something over its children (a
+  // container's scroll bars, a selection band).
+  virtual bool PaintsOverChildren() const { return false; }
   virtual void PaintBkColor(HDC hDC);
   virtual void PaintBkImage(HDC hDC);
   virtual void PaintStatusImage(HDC hDC);

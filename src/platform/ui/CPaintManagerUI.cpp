@@ -467,6 +467,8 @@ void CPaintManagerUI::ReapObjects(CControlUI* pControl) {
   m_asyncNotify.erase(std::remove_if(m_asyncNotify.begin(), m_asyncNotify.end(),
                                      [&](const TNotifyUI& n) { return n.pSender == pControl; }),
                       m_asyncNotify.end());
+  m_ownDamage.erase(std::remove(m_ownDamage.begin(), m_ownDamage.end(), pControl), m_ownDamage.end());
+  m_ownPainting.erase(std::remove(m_ownPainting.begin(), m_ownPainting.end(), pControl), m_ownPainting.end());
   if (pControl == m_pRoot) m_pRoot = nullptr;
 }
 
@@ -742,6 +744,7 @@ bool CPaintManagerUI::RemoveMessageFilter(IMessageFilterUI* pFilter) {
 
 void CPaintManagerUI::Invalidate() {
   SIZE s = GetClientSize();
+  m_ownDamage.clear();
   m_dirty.clear();
   m_dirty.push_back(RECT{0, 0, s.cx, s.cy});
   if (m_hWndPaint) CMessageLoop::Instance().InvalidateWindow(m_hWndPaint);
@@ -752,6 +755,15 @@ void CPaintManagerUI::Invalidate(const RECT& rcItem) {
   SIZE s = GetClientSize();
   RECT r;
   if (!IntersectRect(&r, rcItem, RECT{0, 0, s.cx, s.cy})) return;
+  // A control that meant to repaint itself alone is painted with the tree
+  // once anything else changes over it.
+  if (!m_ownDamage.empty())
+    m_ownDamage.erase(std::remove_if(m_ownDamage.begin(), m_ownDamage.end(),
+                                     [&](CControlUI* c) {
+                                       RECT i;
+                                       return IntersectRect(&i, c->GetPos(), r) != 0;
+                                     }),
+                      m_ownDamage.end());
   // Merge with a rectangle it touches; keep the list short.
   for (RECT& d : m_dirty) {
     RECT i;
@@ -762,12 +774,40 @@ void CPaintManagerUI::Invalidate(const RECT& rcItem) {
     }
   }
   m_dirty.push_back(r);
-  if (m_dirty.size() > 64) {
+  // Painted one by one, many rectangles cost more than their union; painted
+  // as one region (the paint caches), a frame's keys stay apart.
+  const std::size_t most = CRenderEngine::PaintCaches() ? 512 : 64;
+  if (m_dirty.size() > most) {
     RECT all = m_dirty.front();
     for (const RECT& d : m_dirty) UnionRect(&all, all, d);
     m_dirty.assign(1, all);
   }
   if (m_hWndPaint) CMessageLoop::Instance().InvalidateWindow(m_hWndPaint);
+}
+
+void CPaintManagerUI::InvalidateOwn(CControlUI* pControl) {
+  if (!pControl || !pControl->IsVisible()) return;
+  const RECT rc = pControl->GetPos();
+  RECT shown = rc;
+  for (CControlUI* p = pControl->GetParent(); p; p = p->GetParent())
+    if (!IntersectRect(&shown, shown, p->GetPos())) return;
+  SIZE s = GetClientSize();
+  RECT inside;
+  bool alone = CRenderEngine::PaintCaches() && EqualRect(shown, rc) &&
+               IntersectRect(&inside, rc, RECT{0, 0, s.cx, s.cy}) && EqualRect(inside, rc);
+  // Whatever is marked over it already needs the tree painted there.
+  for (const RECT& d : m_dirty) {
+    RECT i;
+    if (alone && IntersectRect(&i, d, rc)) alone = false;
+  }
+  Invalidate(shown);
+  if (alone && std::find(m_ownDamage.begin(), m_ownDamage.end(), pControl) == m_ownDamage.end())
+    m_ownDamage.push_back(pControl);
+}
+
+bool CPaintManagerUI::IsPaintingWhole(const RECT& rc) const {
+  RECT i;
+  return IntersectRect(&i, rc, m_paintingRect) && EqualRect(i, rc);
 }
 
 void CPaintManagerUI::EnsureFrame() {
@@ -776,8 +816,11 @@ void CPaintManagerUI::EnsureFrame() {
   if (m_frame && cairo_image_surface_get_width(m_frame) == s.cx &&
       cairo_image_surface_get_height(m_frame) == s.cy)
     return;
+  if (m_frameContext) cairo_destroy(m_frameContext);
+  m_frameContext = nullptr;
   if (m_frame) cairo_surface_destroy(m_frame);
   m_frame = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, s.cx, s.cy);
+  m_ownDamage.clear();
   m_dirty.assign(1, RECT{0, 0, s.cx, s.cy});
 }
 
@@ -804,43 +847,25 @@ void CPaintManagerUI::Paint() {
     }
   }
   if (m_dirty.empty()) return;
+  if (CRenderEngine::PaintCaches()) {
+    PaintDamage(client);
+    return;
+  }
   std::vector<RECT> dirty;
   dirty.swap(m_dirty);
+  m_ownDamage.clear();
   cairo_t* cr = cairo_create(m_frame);
-  SIZE round = GetRoundCorner();
   RECT presented{};
   for (const RECT& d : dirty) {
     RECT r;
     if (!IntersectRect(&r, d, client)) continue;
+    m_paintingRect = r;
     cairo_save(cr);
     cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
     cairo_clip(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-    cairo_paint(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    if (round.cx > 0 && round.cy > 0) {
-      // The window's corners stay transparent.
-      double rx = round.cx / 2.0;
-      double ry = round.cy / 2.0;
-      double w = client.right;
-      double h = client.bottom;
-      cairo_new_path(cr);
-      const double corners[4][4] = {{w - rx, ry, -kHalfPi, 0},
-                                    {w - rx, h - ry, 0, kHalfPi},
-                                    {rx, h - ry, kHalfPi, 2 * kHalfPi},
-                                    {rx, ry, 2 * kHalfPi, 3 * kHalfPi}};
-      for (const auto& c : corners) {
-        cairo_save(cr);
-        cairo_translate(cr, c[0], c[1]);
-        cairo_scale(cr, rx, ry);
-        cairo_arc(cr, 0, 0, 1, c[2], c[3]);
-        cairo_restore(cr);
-      }
-      cairo_close_path(cr);
-      cairo_clip(cr);
-    }
-    m_pRoot->Paint(cr, r, nullptr);
+    PaintArea(cr, r, client);
     cairo_restore(cr);
+    m_paintingRect = RECT{};
     UnionRect(&presented, presented, r);
   }
   cairo_destroy(cr);
@@ -849,9 +874,72 @@ void CPaintManagerUI::Paint() {
     CMessageLoop::Instance().Backend()->Present(m_hWndPaint, m_frame, presented);
 }
 
+void CPaintManagerUI::PaintDamage(const RECT& client) {
+  // Each changed rectangle of this frame is painted on its own (a frame's
+  // keys stay apart instead of growing into their union), and only they
+  // are copied to the window, in one update.
+  m_painting.swap(m_dirty);
+  m_dirty.clear();
+  m_ownPainting.swap(m_ownDamage);
+  m_ownDamage.clear();
+  m_presenting.clear();
+  if (!m_frameContext) m_frameContext = cairo_create(m_frame);
+  cairo_t* cr = m_frameContext;
+  for (const RECT& d : m_painting) {
+    RECT r;
+    if (!IntersectRect(&r, d, client)) continue;
+    m_presenting.push_back(r);
+    // A control that changed alone repaints itself over what it kept.
+    auto own = std::find_if(m_ownPainting.begin(), m_ownPainting.end(),
+                            [&](CControlUI* c) { return EqualRect(c->GetPos(), r); });
+    if (own != m_ownPainting.end() && (*own)->IsVisible() && (*own)->PaintOwnDamage(cr)) continue;
+    m_paintingRect = r;
+    cairo_save(cr);
+    cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+    cairo_clip(cr);
+    PaintArea(cr, r, client);
+    cairo_restore(cr);
+    m_paintingRect = RECT{};
+  }
+  m_ownPainting.clear();
+  cairo_surface_flush(m_frame);
+  if (m_hWndPaint && !m_presenting.empty())
+    CMessageLoop::Instance().Backend()->PresentRects(m_hWndPaint, m_frame, m_presenting);
+}
+
+void CPaintManagerUI::PaintArea(cairo_t* cr, const RECT& area, const RECT& client) {
+  cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+  cairo_paint(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  SIZE round = GetRoundCorner();
+  if (round.cx > 0 && round.cy > 0) {
+    // The window's corners stay transparent.
+    double rx = round.cx / 2.0;
+    double ry = round.cy / 2.0;
+    double w = client.right;
+    double h = client.bottom;
+    cairo_new_path(cr);
+    const double corners[4][4] = {{w - rx, ry, -kHalfPi, 0},
+                                  {w - rx, h - ry, 0, kHalfPi},
+                                  {rx, h - ry, kHalfPi, 2 * kHalfPi},
+                                  {rx, ry, 2 * kHalfPi, 3 * kHalfPi}};
+    for (const auto& c : corners) {
+      cairo_save(cr);
+      cairo_translate(cr, c[0], c[1]);
+      cairo_scale(cr, rx, ry);
+      cairo_arc(cr, 0, 0, 1, c[2], c[3]);
+      cairo_restore(cr);
+    }
+    cairo_close_path(cr);
+    cairo_clip(cr);
+  }
+  m_pRoot->Paint(cr, area, nullptr);
+}
+
 _cairo_surface* CPaintManagerUI::RenderToImage() {
   EnsureFrame();
   SIZE s = GetClientSize();
+  m_ownDamage.clear();
   m_dirty.assign(1, RECT{0, 0, s.cx, s.cy});
   Paint();
   return m_frame;

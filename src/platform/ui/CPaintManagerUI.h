@@ -184,6 +184,15 @@ class CPaintManagerUI {
   void Invalidate();
   void Invalidate(const RECT& rcItem);
   const std::vector<RECT>& GetDirtyRects() const { return m_dirty; }
+  // For a control whose only change it can paint over the pixels it kept
+  // from its last paint (a key's light colour): its rectangle is marked
+  // like Invalidate, and unless anything else marks a part of it before the
+  // paint, the paint asks the control to repaint itself alone
+  // (CControlUI::PaintOwnDamage) instead of painting the tree there.
+  void InvalidateOwn(CControlUI* pControl);
+  // True while a paint is painting the whole of `rc` (every control over it
+  // is painted in this pass).
+  bool IsPaintingWhole(const RECT& rc) const;
   // Lays out and paints what is dirty into the frame, then presents it.
   void Paint();
 
@@ -216,6 +225,10 @@ class CPaintManagerUI {
   void UpdateHover(CControlUI* pNewHover, POINT pt, WPARAM wParam);
   void ShowToolTipFor(CControlUI* pControl);
   void EnsureFrame();
+  // Paints this frame's changed rectangles in one pass and presents them.
+  void PaintDamage(const RECT& client);
+  // Clears `area` (clipped by the caller) and paints the tree over it.
+  void PaintArea(HDC cr, const RECT& area, const RECT& client);
   void ProcessAsyncNotify();
   WORD KeyState(WPARAM mouseKeys = 0) const;
 
@@ -264,7 +277,13 @@ class CPaintManagerUI {
   std::map<CDuiString, CDuiString> m_styles;
   std::map<CDuiString, CDuiString> m_customAttrs;
   std::vector<RECT> m_dirty;
+  std::vector<RECT> m_painting;    // the rectangles of the paint under way
+  std::vector<RECT> m_presenting;  // of them, those inside the window
+  std::vector<CControlUI*> m_ownDamage;  // see InvalidateOwn
+  std::vector<CControlUI*> m_ownPainting;
+  RECT m_paintingRect{};  // the area PaintArea paints now
   _cairo_surface* m_frame = nullptr;
+  HDC m_frameContext = nullptr;  // drawing on m_frame, kept between paints
 
   static void* s_hInstance;
   static CDuiString s_resourcePath;

@@ -4,8 +4,11 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <list>
 #include <unordered_map>
 
@@ -38,16 +41,18 @@ class TextLayoutCache {
   }
   PangoLayout* Layout(const char* text, PangoFontDescription* font, bool underline, int width, UINT style) {
     if (SyncPrivateFonts()) DropContext();
-    std::string key;
-    key.reserve(64);
+    // The key is built in a buffer kept between calls: a label repainted
+    // with a text it had before allocates nothing.
+    std::string& key = key_;
+    key.clear();
     key.append(text);
     key.push_back('\x1f');
-    key.append(std::to_string(reinterpret_cast<std::uintptr_t>(font)));
+    AppendNumber(key, reinterpret_cast<std::uintptr_t>(font));
     key.push_back(':');
-    key.append(std::to_string(width));
+    AppendNumber(key, static_cast<std::int64_t>(width));
     key.push_back(':');
-    key.append(
-        std::to_string(style & (DT_WORDBREAK | DT_SINGLELINE | DT_END_ELLIPSIS | DT_CENTER | DT_RIGHT)));
+    AppendNumber(key, static_cast<std::int64_t>(
+                          style & (DT_WORDBREAK | DT_SINGLELINE | DT_END_ELLIPSIS | DT_CENTER | DT_RIGHT)));
     key.push_back(underline ? 'u' : '-');
     auto it = map_.find(key);
     if (it != map_.end()) {
@@ -101,6 +106,13 @@ class TextLayoutCache {
 
  private:
   static constexpr std::size_t kCapacity = 2048;
+  template <class T>
+  static void AppendNumber(std::string& out, T value) {
+    char buf[24];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    out.append(buf, ec == std::errc() ? end : buf);
+  }
+  std::string key_;
   struct Entry {
     PangoLayout* layout;
     std::list<std::string>::iterator pos;
@@ -121,9 +133,121 @@ class TextLayoutCache {
   std::list<std::string> order_;
 };
 
+bool g_paintCaches = [] {
+  const char* v = std::getenv("OSTREL_PAINT_CACHES");
+  return !(v && std::strcmp(v, "0") == 0);
+}();
+
+// A piece of an image drawn at another size, made once per source
+// rectangle and destination size: later paints copy it 1:1. Scaling does
+// not depend on where the piece lands (integer positions), so one copy
+// serves every key of the same size.
+class ScaledPieceCache {
+ public:
+  static ScaledPieceCache& Get() {
+    static ScaledPieceCache cache;
+    return cache;
+  }
+  // The pattern of `surface`'s `src` drawn w × h, with its own matrix free
+  // for the caller to set; null when it cannot be made.
+  cairo_pattern_t* Scaled(cairo_surface_t* surface, const RECT& src, int w, int h) {
+    const Key key{surface, src.left, src.top, src.right, src.bottom, w, h};
+    auto it = map_.find(key);
+    if (it != map_.end()) return it->second.pattern;
+    if (bytes_ > kMaxBytes) Clear();
+    cairo_pattern_t* pattern = MakeScaled(surface, src, w, h);
+    if (!pattern) return nullptr;
+    // The source keeps its surface alive: its address never names another
+    // image while the piece is kept.
+    cairo_surface_reference(surface);
+    map_.emplace(key, Entry{pattern, surface});
+    bytes_ += static_cast<std::size_t>(w) * h * 4;
+    return pattern;
+  }
+  // `surface`'s `src` drawn w × h at the origin, as a pattern to copy 1:1;
+  // null when it cannot be made. Made the same way with the caches on or
+  // off, so that both show the same pixels wherever the piece lands.
+  static cairo_pattern_t* MakeScaled(cairo_surface_t* surface, const RECT& src, int w, int h) {
+    cairo_surface_t* scaled = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    if (cairo_surface_status(scaled) != CAIRO_STATUS_SUCCESS) {
+      cairo_surface_destroy(scaled);
+      return nullptr;
+    }
+    const int sw = src.right - src.left;
+    const int sh = src.bottom - src.top;
+    const bool whole = src.left == 0 && src.top == 0 && sw == cairo_image_surface_get_width(surface) &&
+                       sh == cairo_image_surface_get_height(surface);
+    cairo_surface_t* part = whole ? cairo_surface_reference(surface)
+                                  : cairo_surface_create_for_rectangle(surface, src.left, src.top, sw, sh);
+    cairo_pattern_t* from = cairo_pattern_create_for_surface(part);
+    cairo_matrix_t m;
+    cairo_matrix_init_scale(&m, static_cast<double>(sw) / w, static_cast<double>(sh) / h);
+    cairo_pattern_set_matrix(from, &m);
+    cairo_pattern_set_filter(from, CAIRO_FILTER_GOOD);
+    cairo_pattern_set_extend(from, CAIRO_EXTEND_PAD);
+    cairo_t* cr = cairo_create(scaled);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source(cr, from);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_pattern_destroy(from);
+    cairo_surface_destroy(part);
+    cairo_surface_flush(scaled);
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(scaled);
+    cairo_surface_destroy(scaled);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
+    return pattern;
+  }
+  // A pattern of the whole surface, drawn 1:1.
+  cairo_pattern_t* Whole(cairo_surface_t* surface) {
+    auto it = whole_.find(surface);
+    if (it != whole_.end()) return it->second;
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
+    whole_.emplace(surface, pattern);
+    return pattern;
+  }
+  void Clear() {
+    for (auto& [k, e] : map_) {
+      cairo_pattern_destroy(e.pattern);
+      cairo_surface_destroy(e.source);
+    }
+    map_.clear();
+    for (auto& [k, p] : whole_) cairo_pattern_destroy(p);
+    whole_.clear();
+    bytes_ = 0;
+  }
+
+ private:
+  static constexpr std::size_t kMaxBytes = 64u << 20;
+  struct Key {
+    cairo_surface_t* surface;
+    LONG l, t, r, b;
+    int w, h;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& k) const {
+      std::size_t h = std::hash<const void*>()(k.surface);
+      for (long v : {long{k.l}, long{k.t}, long{k.r}, long{k.b}, long{k.w}, long{k.h}})
+        h = h * 1000003u ^ std::hash<long>()(v);
+      return h;
+    }
+  };
+  struct Entry {
+    cairo_pattern_t* pattern;
+    cairo_surface_t* source;
+  };
+  std::unordered_map<Key, Entry, KeyHash> map_;
+  // Whole-surface patterns hold their surface: it lives as long as they do.
+  std::unordered_map<cairo_surface_t*, cairo_pattern_t*> whole_;
+  std::size_t bytes_ = 0;
+};
+
 // One piece of an image: source rectangle of the surface into a destination.
 void DrawPiece(cairo_t* cr, cairo_surface_t* surface, const RECT& wantedSrc, const RECT& wantedDst,
-               const RECT& paint, double alpha, bool xtiled, bool ytiled, const DWORD* tint, double tintAlpha) {
+               const RECT& paint, double alpha, bool xtiled, bool ytiled, const DWORD* tint, double tintAlpha,
+               bool drawImage = true) {
   // A source reaching outside the picture (a layout's "source" attribute) is
   // cut to the picture, and the destination shrinks in proportion: pixman
   // must never sample outside the surface.
@@ -147,6 +271,47 @@ void DrawPiece(cairo_t* cr, cairo_surface_t* surface, const RECT& wantedSrc, con
   int sh = src.bottom - src.top;
   int dw = dst.right - dst.left;
   int dh = dst.bottom - dst.top;
+  bool exact = (sw == dw || xtiled) && (sh == dh || ytiled);
+  bool tiled = xtiled || ytiled;
+  if (!tiled && (!exact || g_paintCaches)) {
+    // A piece that changes size is scaled on its own, then copied 1:1
+    // (scaling in place would depend on where the piece lands and which
+    // part is repainted). With the caches the copy is kept and a piece that
+    // keeps its size is drawn from its image: no pattern or surface is made
+    // for the paint.
+    ScaledPieceCache& cache = ScaledPieceCache::Get();
+    cairo_pattern_t* made = nullptr;
+    cairo_pattern_t* pattern = exact            ? cache.Whole(surface)
+                               : g_paintCaches ? cache.Scaled(surface, src, dw, dh)
+                                               : (made = ScaledPieceCache::MakeScaled(surface, src, dw, dh));
+    if (!pattern) return;
+    cairo_matrix_t m;
+    if (exact)
+      cairo_matrix_init_translate(&m, src.left - dst.left, src.top - dst.top);
+    else
+      cairo_matrix_init_translate(&m, -dst.left, -dst.top);
+    cairo_pattern_set_matrix(pattern, &m);
+    cairo_save(cr);
+    cairo_rectangle(cr, visible.left, visible.top, visible.right - visible.left, visible.bottom - visible.top);
+    cairo_clip(cr);
+    if (drawImage) {
+      cairo_set_source(cr, pattern);
+      if (alpha >= 1.0) {
+        cairo_paint(cr);
+      } else {
+        cairo_paint_with_alpha(cr, alpha);
+      }
+    }
+    if (tint) {
+      DWORD c = *tint;  // RGB(): red in the low byte
+      cairo_set_source_rgba(cr, (c & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, ((c >> 16) & 0xFF) / 255.0,
+                            tintAlpha * alpha);
+      cairo_mask(cr, pattern);
+    }
+    cairo_restore(cr);
+    if (made) cairo_pattern_destroy(made);
+    return;
+  }
   cairo_save(cr);
   cairo_rectangle(cr, visible.left, visible.top, visible.right - visible.left, visible.bottom - visible.top);
   cairo_clip(cr);
@@ -156,7 +321,6 @@ void DrawPiece(cairo_t* cr, cairo_surface_t* surface, const RECT& wantedSrc, con
                sh == cairo_image_surface_get_height(surface);
   cairo_surface_t* part = whole ? cairo_surface_reference(surface)
                                 : cairo_surface_create_for_rectangle(surface, src.left, src.top, sw, sh);
-  RECT local{0, 0, sw, sh};
   cairo_pattern_t* pattern = cairo_pattern_create_for_surface(part);
   cairo_matrix_t m;
   double sx = (xtiled ? 1.0 : static_cast<double>(sw) / dw);
@@ -164,10 +328,7 @@ void DrawPiece(cairo_t* cr, cairo_surface_t* surface, const RECT& wantedSrc, con
   cairo_matrix_init_scale(&m, sx, sy);
   cairo_matrix_translate(&m, -dst.left, -dst.top);
   cairo_pattern_set_matrix(pattern, &m);
-  (void)local;
-  bool exact = (sw == dw || xtiled) && (sh == dh || ytiled);
   cairo_pattern_set_filter(pattern, exact ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
-  bool tiled = xtiled || ytiled;
   if (tiled) {
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
     cairo_pattern_set_filter(pattern, exact ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
@@ -179,10 +340,12 @@ void DrawPiece(cairo_t* cr, cairo_surface_t* surface, const RECT& wantedSrc, con
     cairo_clip(cr);
   }
   cairo_set_source(cr, pattern);
-  if (alpha >= 1.0) {
-    cairo_paint(cr);
-  } else {
-    cairo_paint_with_alpha(cr, alpha);
+  if (drawImage) {
+    if (alpha >= 1.0) {
+      cairo_paint(cr);
+    } else {
+      cairo_paint_with_alpha(cr, alpha);
+    }
   }
   if (tint) {
     DWORD c = *tint;  // RGB(): red in the low byte
@@ -327,6 +490,8 @@ TImageInfo* CRenderEngine::LoadImage(const char* pstrPath, const char* type, DWO
 
 void CRenderEngine::FreeImage(TImageInfo* info) {
   if (!info) return;
+  // Copies made from it go with it.
+  ClearImageCache();
   if (info->surface) cairo_surface_destroy(info->surface);
   delete info;
 }
@@ -397,6 +562,40 @@ bool CRenderEngine::DrawImageInfo(HDC hDC, CPaintManagerUI* pManager, const RECT
   double tintAlpha = std::clamp(nTintLevel, 0, 255) / 255.0;
   DrawPiece(hDC, image->surface, src, dest, rcPaint, alpha, info.bTiledX, info.bTiledY, &dwTintColor,
             tintAlpha);
+  return true;
+}
+
+bool CRenderEngine::DrawTintPart(HDC hDC, CPaintManagerUI* pManager, const RECT& rcItem, const RECT& rcPaint,
+                                 const char* pStrImage, DWORD dwTintColor, int nTintLevel, TintPart part) {
+  if (!hDC || !pStrImage || !*pStrImage) return false;
+  const TDrawInfo& info = CPaintManagerUI::GetDrawInfo(pStrImage, nullptr);
+  if (info.sImageName.IsEmpty()) return false;
+  const TImageInfo* image =
+      CPaintManagerUI::GetImageEx(info.sImageName, info.sResType, info.dwMask, info.bHSL);
+  if (!image) return false;
+  const CDPI* dpi = pManager ? pManager->GetDPIObj() : nullptr;
+  RECT dest = rcItem;
+  if (info.bDest) {
+    RECT d = dpi ? dpi->Scale(info.rcDest) : info.rcDest;
+    dest = RECT{rcItem.left + d.left, rcItem.top + d.top, rcItem.left + d.right, rcItem.top + d.bottom};
+    if (dest.right > rcItem.right) dest.right = rcItem.right;
+    if (dest.bottom > rcItem.bottom) dest.bottom = rcItem.bottom;
+  }
+  if (IsRectEmpty(dest)) return false;
+  RECT test;
+  if (!IntersectRect(&test, dest, rcPaint)) return true;
+  RECT src = info.bSource ? info.rcSource : RECT{0, 0, image->nX, image->nY};
+  if (src.right > image->nX) src.right = image->nX;
+  if (src.bottom > image->nY) src.bottom = image->nY;
+  // As DrawImageInfo draws a tinted image, one half at a time.
+  double alpha = info.uFade / 255.0;
+  double tintAlpha = std::clamp(nTintLevel, 0, 255) / 255.0;
+  if (part == TintPart::kImage) {
+    DrawPiece(hDC, image->surface, src, dest, rcPaint, alpha, info.bTiledX, info.bTiledY, nullptr, 0);
+  } else {
+    DrawPiece(hDC, image->surface, src, dest, rcPaint, alpha, info.bTiledX, info.bTiledY, &dwTintColor,
+              tintAlpha, false);
+  }
   return true;
 }
 
@@ -681,5 +880,15 @@ bool CRenderEngine::SavePng(_cairo_surface* surface, const char* pstrPath) {
 }
 
 void CRenderEngine::ClearTextCache() { TextLayoutCache::Get().Clear(); }
+
+void CRenderEngine::SetPaintCaches(bool on) {
+  if (g_paintCaches == on) return;
+  g_paintCaches = on;
+  ClearImageCache();
+}
+
+bool CRenderEngine::PaintCaches() { return g_paintCaches; }
+
+void CRenderEngine::ClearImageCache() { ScaledPieceCache::Get().Clear(); }
 
 }  // namespace ostrel

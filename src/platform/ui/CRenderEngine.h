@@ -33,6 +33,12 @@ class CRenderEngine {
   static bool DrawImageInfo(HDC hDC, CPaintManagerUI* pManager, const RECT& rcItem, const RECT& rcPaint,
                             const TDrawInfo& info, DWORD dwTintColor = 0, int nTintLevel = 255,
                             bool bTint = false);
+  // The two halves of a tinted image (DrawImageString with bTint), for a
+  // control that keeps the pixels between them: the image, then the tint
+  // colour in its shape. One after the other they give the same pixels.
+  enum class TintPart { kImage, kColour };
+  static bool DrawTintPart(HDC hDC, CPaintManagerUI* pManager, const RECT& rcItem, const RECT& rcPaint,
+                           const char* pStrImage, DWORD dwTintColor, int nTintLevel, TintPart part);
   // Draws `image` (whole or `rcBmpPart`) into `rc`, nine-grid by `rcCorners`.
   static void DrawImage(HDC hDC, const TImageInfo* image, const RECT& rc, const RECT& rcPaint,
                         const RECT& rcBmpPart, const RECT& rcCorners, BYTE uFade = 255, bool hole = false,
@@ -77,6 +83,15 @@ class CRenderEngine {
   static bool SavePng(_cairo_surface* surface, const char* pstrPath);
   // Drops cached text layouts (fonts changed).
   static void ClearTextCache();
+
+  // The paint caches: images scaled once per size and then copied 1:1, and
+  // the other kept drawing parts. On unless OSTREL_PAINT_CACHES=0 is in
+  // the environment; the previous way of drawing stays for comparison (the
+  // pictures are the same either way).
+  static void SetPaintCaches(bool on);
+  static bool PaintCaches();
+  // Drops the scaled image copies (an image was freed, the DPI changed).
+  static void ClearImageCache();
 };
 
 }  // namespace ostrel

@@ -345,6 +345,10 @@ void CSdlBackend::BringToFront(HWND hwnd) {
 }
 
 void CSdlBackend::Present(HWND hwnd, _cairo_surface* surface, const RECT& dirty) {
+  PresentRects(hwnd, surface, std::vector<RECT>{dirty});
+}
+
+void CSdlBackend::PresentRects(HWND hwnd, _cairo_surface* surface, const std::vector<RECT>& dirty) {
   Native* native = Find(hwnd);
   if (!native || !surface) return;
   if (native->frame != surface) {
@@ -352,30 +356,41 @@ void CSdlBackend::Present(HWND hwnd, _cairo_surface* surface, const RECT& dirty)
     if (native->frame) cairo_surface_destroy(native->frame);
     native->frame = surface;
   }
-  Blit(hwnd, *native, dirty);
+  BlitRects(*native, dirty.data(), dirty.size());
 }
 
-void CSdlBackend::Blit(HWND, Native& native, const RECT& dirty) {
-  if (!native.frame) return;
+void CSdlBackend::Blit(HWND, Native& native, const RECT& dirty) { BlitRects(native, &dirty, 1); }
+
+void CSdlBackend::BlitRects(Native& native, const RECT* dirty, std::size_t count) {
+  if (!native.frame || count == 0) return;
   SDL_Surface* target = SDL_GetWindowSurface(native.window);
   if (!target) return;
   cairo_surface_flush(native.frame);
   int fw = cairo_image_surface_get_width(native.frame);
   int fh = cairo_image_surface_get_height(native.frame);
-  RECT area;
-  if (!IntersectRect(&area, dirty, RECT{0, 0, std::min(fw, target->w), std::min(fh, target->h)})) return;
+  const RECT bounds{0, 0, std::min(fw, target->w), std::min(fh, target->h)};
+  blit_rects_.clear();
+  RECT all{};
+  for (std::size_t i = 0; i < count; ++i) {
+    RECT area;
+    if (!IntersectRect(&area, dirty[i], bounds)) continue;
+    blit_rects_.push_back(SDL_Rect{area.left, area.top, area.right - area.left, area.bottom - area.top});
+    UnionRect(&all, all, area);
+  }
+  if (blit_rects_.empty()) return;
   SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(cairo_image_surface_get_data(native.frame), fw, fh,
                                                            32, cairo_image_surface_get_stride(native.frame),
                                                            SDL_PIXELFORMAT_ARGB8888);
   if (!source) return;
   SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
-  SDL_Rect rect{area.left, area.top, area.right - area.left, area.bottom - area.top};
-  SDL_Rect to = rect;
-  SDL_BlitSurface(source, &rect, target, &to);
+  for (SDL_Rect& rect : blit_rects_) {
+    SDL_Rect to = rect;
+    SDL_BlitSurface(source, &rect, target, &to);
+    presented_pixels_ += static_cast<long long>(rect.w) * rect.h;
+  }
   SDL_FreeSurface(source);
-  SDL_UpdateWindowSurfaceRects(native.window, &rect, 1);
-  presented_pixels_ += static_cast<long long>(rect.w) * rect.h;
-  last_present_ = area;
+  SDL_UpdateWindowSurfaceRects(native.window, blit_rects_.data(), static_cast<int>(blit_rects_.size()));
+  last_present_ = all;
 }
 
 _cairo_surface* CSdlBackend::CaptureWindow(HWND hwnd) const {

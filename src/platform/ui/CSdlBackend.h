@@ -41,6 +41,7 @@ class CSdlBackend : public IWindowBackend {
   void SetNativeTopmost(HWND hwnd, bool topmost) override;
   void BringToFront(HWND hwnd) override;
   void Present(HWND hwnd, _cairo_surface* surface, const RECT& dirty) override;
+  void PresentRects(HWND hwnd, _cairo_surface* surface, const std::vector<RECT>& dirty) override;
   void SetMouseCapture(HWND hwnd, bool captured) override;
   void SetCursor(HWND hwnd, int cursorId) override;
   void ShowToolTip(HWND hwnd, const std::string& text, const RECT& around) override;
@@ -94,6 +95,9 @@ class CSdlBackend : public IWindowBackend {
   Native* Find(HWND hwnd);
   const Native* Find(HWND hwnd) const;
   void Blit(HWND hwnd, Native& native, const RECT& dirty);
+  // Copies each rectangle of the frame to the window, then shows them in
+  // one update.
+  void BlitRects(Native& native, const RECT* dirty, std::size_t count);
   void TranslateWindowEvent(HWND hwnd, const SDL_WindowEvent& event);
   void TranslateMouseButton(HWND hwnd, const SDL_MouseButtonEvent& event);
   void TranslateKey(HWND hwnd, const SDL_KeyboardEvent& event);
@@ -126,6 +130,7 @@ class CSdlBackend : public IWindowBackend {
   std::vector<Display> displays_;
   long long presented_pixels_ = 0;
   RECT last_present_{};
+  std::vector<SDL_Rect> blit_rects_;  // kept between frames
 };
 
 }  // namespace ostrel

@@ -5,7 +5,9 @@
 // and turns native input into posted window messages. The headless backend
 // (tests, rendering to images) and the SDL backend implement it.
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/ui/UIDefs.h"
 
@@ -37,6 +39,19 @@ class IWindowBackend {
   virtual void BringToFront(HWND hwnd) = 0;
   // A finished frame: `surface` holds the whole client area, `dirty` the part that changed.
   virtual void Present(HWND hwnd, _cairo_surface* surface, const RECT& dirty) = 0;
+  // The same for several separate changed rectangles of one frame; a
+  // backend that cannot copy them one by one takes their union.
+  virtual void PresentRects(HWND hwnd, _cairo_surface* surface, const std::vector<RECT>& dirty) {
+    if (dirty.empty()) return;
+    RECT all = dirty.front();
+    for (const RECT& r : dirty) {
+      all.left = std::min(all.left, r.left);
+      all.top = std::min(all.top, r.top);
+      all.right = std::max(all.right, r.right);
+      all.bottom = std::max(all.bottom, r.bottom);
+    }
+    Present(hwnd, surface, all);
+  }
   virtual void SetMouseCapture(HWND hwnd, bool captured) = 0;
   // The pointer shape over the window: a system cursor id (IDC_ARROW 32512,
   // IDC_IBEAM 32513, IDC_HAND 32649 ...).
