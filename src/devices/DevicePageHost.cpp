@@ -13,6 +13,7 @@
 #include "platform/ui/CDialogBuilder.h"
 #include "platform/ui/COptionUI.h"
 #include "platform/ui/CPaintManagerUI.h"
+#include "platform/ui/CRenderEngine.h"
 #include "platform/ui/CTabLayoutUI.h"
 #include "platform/ui/WindowApi.h"
 
@@ -447,7 +448,11 @@ void DevicePageHost::HandleEntryTimer(DeviceEntry& entry, UINT timerId) {
       page->PushLightFrame();
       page->PushLightFrameZone2();
       page->PushLightFrameZone3();
-      if (entry.entry->IsDeviceSelected() && page->IsPreviewRepaint()) page->Invalidate();
+      // The page's view is repainted where the frame changed it: every LED
+      // button marked its own change above. Without the paint caches (the
+      // previous way, kept for comparison) the whole view is repainted.
+      if (entry.entry->IsDeviceSelected() && page->IsPreviewRepaint() && !CRenderEngine::PaintCaches())
+        page->Invalidate();
       if (page->CommandChannel().IsConnected())
         m_pm->SetTimer(entry.entry, kTimerLightFrame, kLightFramePeriodMs);
       break;
