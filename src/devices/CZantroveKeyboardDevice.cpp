@@ -274,10 +274,32 @@ void CZantroveKeyboardDevice::SetModelNumber(int number) {
 // ---- Device ----
 
 void CZantroveKeyboardDevice::ReadDevice() {
+  // The device is read on the page's worker; what it answered is applied
+  // here on the window thread when it comes back.
+  struct DeviceRead {
+    bool ok = false;
+    std::vector<std::uint8_t> keyMap;
+    std::vector<std::uint8_t> attributes;
+  };
+  std::shared_ptr<DeviceOperations> operations = m_operations;
+  DeviceChannel* channel = &m_commandChannel;
+  m_deviceWorker.Post<DeviceRead>(
+      [operations, channel] {
+        DeviceRead read;
+        read.ok = channel->IsConnected() && operations->ReadDevice() == kResultOk;
+        const auto keyMap = operations->KeyMap();
+        const auto attributes = operations->KeyAttributes();
+        read.keyMap.assign(keyMap.begin(), keyMap.end());
+        read.attributes.assign(attributes.begin(), attributes.end());
+        return read;
+      },
+      [this](const DeviceRead& read) { ApplyDeviceRead(read.ok, read.keyMap, read.attributes); });
+}
+
+void CZantroveKeyboardDevice::ApplyDeviceRead(bool ok, std::span<const std::uint8_t> keyMap,
+                                              std::span<const std::uint8_t> attributes) {
   std::map<int, int> keyLeds;
-  if (CommandChannel().IsConnected() && Operations().ReadDevice() == kResultOk) {
-    const auto keyMap = Operations().KeyMap();
-    const auto attributes = Operations().KeyAttributes();
+  if (ok) {
     std::copy_n(keyMap.begin(), std::min(keyMap.size(), m_keyMap.size()), m_keyMap.begin());
     std::copy_n(attributes.begin(), std::min(attributes.size(), m_keyAttributes.size()),
                 m_keyAttributes.begin());
@@ -285,7 +307,7 @@ void CZantroveKeyboardDevice::ReadDevice() {
   } else {
     m_slots.Clear();
   }
-  const std::vector<std::uint8_t> leds = m_slots.SlotAttributes(Operations().KeyAttributes());
+  const std::vector<std::uint8_t> leds = m_slots.SlotAttributes(attributes);
   m_uiKeyToSlot.clear();
   m_slotToAttribute.clear();
   for (std::size_t key = 0; key < m_slots.KeyCount(); ++key) {
@@ -299,9 +321,10 @@ void CZantroveKeyboardDevice::ReadDevice() {
   }
   SetKeyLedMap(keyLeds);
   LoadActiveProfile();
-  ReadProfileRecord();
-  RefreshControls();
-  StartLightingThreads();
+  ReadProfileRecord([this] {
+    RefreshControls();
+    StartLightingThreads();
+  });
 }
 
 void CZantroveKeyboardDevice::ReadCurrentProfile() {
@@ -314,19 +337,40 @@ void CZantroveKeyboardDevice::ReadCurrentProfile() {
     }
     LoadActiveProfile();
   }
-  ReadProfileRecord();
-  RefreshControls();
+  ReadProfileRecord([this] { RefreshControls(); });
 }
 
-void CZantroveKeyboardDevice::ReadProfileRecord() {
-  if (!CommandChannel().IsConnected()) return;
-  const int result = Operations().ReadCurrentProfile();
+void CZantroveKeyboardDevice::ReadProfileRecord(std::function<void()> then) {
+  if (!CommandChannel().IsConnected()) {
+    if (then) then();
+    return;
+  }
+  struct ProfileRead {
+    int result = kResultNoReply;
+    std::vector<std::uint8_t> record;
+  };
+  std::shared_ptr<DeviceOperations> operations = m_operations;
+  m_deviceWorker.Post<ProfileRead>(
+      [operations] {
+        ProfileRead read;
+        read.result = operations->ReadCurrentProfile();
+        const auto record = operations->ProfileRecord();
+        read.record.assign(record.begin(), record.end());
+        return read;
+      },
+      [this, then = std::move(then)](const ProfileRead& read) {
+        ApplyProfileRecord(read.result, read.record);
+        if (then) then();
+      });
+}
+
+void CZantroveKeyboardDevice::ApplyProfileRecord(int result, std::span<const std::uint8_t> record) {
   if (result != kResultOk) {
     DebugPrintf("keyboard: reading the current profile failed (%d)", result);
     return;
   }
   LightSetting main = m_lightSettings[0], logo = m_lightSettings[1], strip = m_lightSettings[2];
-  if (!KeyboardProfileRecord::ReadZones(Operations().ProfileRecord(), main, logo, strip)) return;
+  if (!KeyboardProfileRecord::ReadZones(record, main, logo, strip)) return;
   m_lightSettings[0] = main;
   m_lightSettings[1] = logo;
   m_lightSettings[2] = strip;
@@ -337,20 +381,28 @@ int CZantroveKeyboardDevice::WriteProfileRecord(int profile) {
   const KeyboardProfileRecord::Bytes record =
       KeyboardProfileRecord::Build(m_lightSettings[0], m_lightSettings[1], m_lightSettings[2], m_system, 0);
   if (!CommandChannel().IsConnected() || profile < 0) return 0;
-  const int result = Operations().WriteProfileRecord(profile, record);
-  if (result != kResultOk && CommandChannel().IsConnected())
-    DebugPrintf("keyboard: profile record %d not written (%d)", profile, result);
-  return result;
+  // Written on the page's worker; a failure is logged when it comes back.
+  std::shared_ptr<DeviceOperations> operations = m_operations;
+  return RunDeviceWrite([operations, profile, record] { return operations->WriteProfileRecord(profile, record); },
+                        [this, profile](int result) {
+                          if (result != kResultOk && CommandChannel().IsConnected())
+                            DebugPrintf("keyboard: profile record %d not written (%d)", profile, result);
+                        });
 }
 
 int CZantroveKeyboardDevice::WriteKeyTable(int /*profile*/, const std::vector<KeyEntry>& keys) {
   if (!CommandChannel().IsConnected()) return 0;
-  const int result = KeyTableWriter::WriteKeyTable(Operations(), keys, m_slots);
-  if (result != kResultOk) return result;
-  std::vector<KeyAction> written;
-  for (const KeyEntry& key : keys) written.push_back(key.current);
-  LearnedKeySlots::LearnAfterFactoryWrite(m_slots, written, KeyboardFactoryKeyTable, KeySlotsPath());
-  return result;
+  // Written on the page's worker; the slots learn from the write when it
+  // comes back.
+  std::shared_ptr<DeviceOperations> operations = m_operations;
+  return RunDeviceWrite(
+      [operations, keys, slots = m_slots] { return KeyTableWriter::WriteKeyTable(*operations, keys, slots); },
+      [this, keys](int result) {
+        if (result != kResultOk) return;
+        std::vector<KeyAction> written;
+        for (const KeyEntry& key : keys) written.push_back(key.current);
+        LearnedKeySlots::LearnAfterFactoryWrite(m_slots, written, KeyboardFactoryKeyTable, KeySlotsPath());
+      });
 }
 
 int CZantroveKeyboardDevice::DownloadKeys(int profile) {

@@ -158,7 +158,13 @@ class CZantroveKeyboardDevice : public CZantroveUSBDevice {
   std::vector<std::string> MacroNames() const;
   void TakeProfile();
   // The zone fields of the current onboard profile read from the device.
-  void ReadProfileRecord();
+  // Reads the device's current profile record on the worker and takes its
+  // three zones; `then` runs after it on the window thread (also when the
+  // device is not connected).
+  void ReadProfileRecord(std::function<void()> then);
+  void ApplyProfileRecord(int result, std::span<const std::uint8_t> record);
+  // What the worker read, applied on the window thread.
+  void ApplyDeviceRead(bool ok, std::span<const std::uint8_t> keyMap, std::span<const std::uint8_t> attributes);
   // A system value changed: profile object, file, and (for all but the
   // repeat settings) the onboard record.
   void StoreSystemSettings(bool writeRecord);

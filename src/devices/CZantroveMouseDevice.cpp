@@ -216,10 +216,31 @@ int CZantroveMouseDevice::ApplyProfileLighting() {
 }
 
 void CZantroveMouseDevice::ReadDevice() {
-  const int result = m_operations->ReadDevice();
+  // The device is read on the page's worker; what it answered is applied
+  // here on the window thread when it comes back.
+  struct DeviceRead {
+    int result = kResultNoReply;
+    DeviceInfo info;
+    std::vector<std::uint8_t> keyMap;
+  };
+  std::shared_ptr<DeviceOperations> operations = m_operations;
+  m_deviceWorker.Post<DeviceRead>(
+      [operations] {
+        DeviceRead read;
+        read.result = operations->ReadDevice();
+        read.info = operations->Info();
+        const auto keyMap = operations->KeyMap();
+        read.keyMap.assign(keyMap.begin(), keyMap.end());
+        return read;
+      },
+      [this](const DeviceRead& read) { ApplyDeviceRead(read.result, read.info, read.keyMap); });
+}
+
+void CZantroveMouseDevice::ApplyDeviceRead(int result, const DeviceInfo& info,
+                                           std::span<const std::uint8_t> keyMap) {
   if (result == kResultOk) {
-    m_deviceInfo = m_operations->Info();
-    LearnedKeySlots::Resolve(m_keyPanel.Slots(), m_operations->KeyMap(), MouseFactoryKeyTable, KeySlotsPath());
+    m_deviceInfo = info;
+    LearnedKeySlots::Resolve(m_keyPanel.Slots(), keyMap, MouseFactoryKeyTable, KeySlotsPath());
     m_limits.step = m_deviceInfo.DpiStep();
     m_limits.highestSteps = m_deviceInfo.HighestDpiSteps();
     m_limits.lowestDpi = m_deviceInfo.LowestDpi();
@@ -245,12 +266,28 @@ void CZantroveMouseDevice::ReadDevice() {
 
 void CZantroveMouseDevice::ReadCurrentProfile() {
   if (!m_commandChannel.IsConnected()) return;
-  const int result = m_operations->ReadCurrentProfile();
+  struct ProfileRead {
+    int result = kResultNoReply;
+    std::vector<std::uint8_t> record;
+  };
+  std::shared_ptr<DeviceOperations> operations = m_operations;
+  m_deviceWorker.Post<ProfileRead>(
+      [operations] {
+        ProfileRead read;
+        read.result = operations->ReadCurrentProfile();
+        const auto record = operations->ProfileRecord();
+        read.record.assign(record.begin(), record.end());
+        return read;
+      },
+      [this](const ProfileRead& read) { ApplyProfileRead(read.result, read.record); });
+}
+
+void CZantroveMouseDevice::ApplyProfileRead(int result, std::span<const std::uint8_t> record) {
   if (result != kResultOk) {
     DebugPrintf("mouse: reading the current profile failed (%d)", result);
     return;
   }
-  const auto state = MouseProfileRecord::Parse(m_operations->ProfileRecord(), IsWireless());
+  const auto state = MouseProfileRecord::Parse(record, IsWireless());
   if (!state) return;
   LightSetting light = m_profile.ReadLightSetting();
   // A host-animated mode (9 and up) goes to the mouse as 0; reading that 0
@@ -343,16 +380,27 @@ void CZantroveMouseDevice::ValidateMacroKeys() {
 }
 
 int CZantroveMouseDevice::WriteKeyTable(int /*profile*/, const std::vector<KeyEntry>& keys) {
-  // The key table is the device's one table (block 0) whatever profile is asked for.
-  const int result = KeyTableWriter::WriteKeyTable(*m_operations, keys, m_keyPanel.Slots());
-  if (result != kResultOk) {
-    DebugPrintf("mouse: key table not written (%d)", result);
-    return result;
-  }
-  std::vector<KeyAction> written;
-  for (const KeyEntry& key : keys) written.push_back(key.current);
-  LearnedKeySlots::LearnAfterFactoryWrite(m_keyPanel.Slots(), written, MouseFactoryKeyTable, KeySlotsPath());
-  return result;
+  // The key table is the device's one table (block 0) whatever profile is
+  // asked for. Written on the page's worker with the keys and slots of now;
+  // the slots learn from the write when it comes back.
+  std::shared_ptr<DeviceOperations> operations = m_operations;
+  return RunDeviceWrite(
+      [operations, keys, slots = m_keyPanel.Slots()] {
+        return KeyTableWriter::WriteKeyTable(*operations, keys, slots);
+      },
+      [this, keys](int result) {
+        if (result != kResultOk) {
+          DebugPrintf("mouse: key table not written (%d)", result);
+          if (m_keySaveWaiting) ShowMessage(KeySaveToDevice::kUnreachableMessage);
+          m_keySaveWaiting = false;
+          return;
+        }
+        m_keySaveWaiting = false;
+        std::vector<KeyAction> written;
+        for (const KeyEntry& key : keys) written.push_back(key.current);
+        LearnedKeySlots::LearnAfterFactoryWrite(m_keyPanel.Slots(), written, MouseFactoryKeyTable,
+                                                KeySlotsPath());
+      });
 }
 
 int CZantroveMouseDevice::DownloadKeys(int profile) {
@@ -375,10 +423,23 @@ std::array<std::uint8_t, MouseProfileRecord::kWriteLength> CZantroveMouseDevice:
 
 int CZantroveMouseDevice::WriteRecord(int profile, const std::function<void()>& whileSettling) {
   const auto record = BuildRecord();
-  const int result = m_operations->WriteProfileRecord(profile, record, whileSettling);
-  if (result != kResultOk && m_commandChannel.IsConnected())
-    DebugPrintf("mouse: profile record %d not written (%d)", profile, result);
-  return result;
+  const auto logFailure = [this, profile](int result) {
+    if (result != kResultOk && m_commandChannel.IsConnected())
+      DebugPrintf("mouse: profile record %d not written (%d)", profile, result);
+  };
+  std::shared_ptr<DeviceOperations> operations = m_operations;
+  if (!m_deviceWorker.IsRunning()) {
+    // At once: the caller's work runs in the pause the device needs.
+    const int result = operations->WriteProfileRecord(profile, record, whileSettling);
+    logFailure(result);
+    return result;
+  }
+  // On the worker: the record as it is now goes out there, and the caller's
+  // work (saving the file) runs here meanwhile.
+  const int queued = RunDeviceWrite(
+      [operations, profile, record] { return operations->WriteProfileRecord(profile, record); }, logFailure);
+  if (whileSettling) whileSettling();
+  return queued;
 }
 
 int CZantroveMouseDevice::WriteProfileRecord(int profile) { return WriteRecord(profile, {}); }
@@ -477,7 +538,11 @@ void CZantroveMouseDevice::SaveKeysToDevice() {
       if (outcome.stored()) RefreshKeyTexts();
     }
   };
+  // A key table write on the worker answers later: its failure shows the
+  // same message from there.
+  m_keySaveWaiting = m_deviceWorker.IsRunning();
   const KeySaveOutcome outcome = KeySaveToDevice::Run(steps);
+  if (!outcome.keysWritten) m_keySaveWaiting = false;
   if (outcome.messageKey == KeySaveToDevice::kTooLargeMessage) {
     // The translation names where the number goes; it is never a format.
     const std::string format =

@@ -137,6 +137,12 @@ class CZantroveMouseDevice : public CZantroveUSBDevice {
   // The device, then the file (saved while the device settles).
   int CommitStageChange();
   int WriteRecord(int profile, const std::function<void()>& whileSettling);
+  // What the worker read, applied on the window thread.
+  void ApplyDeviceRead(int result, const DeviceInfo& info, std::span<const std::uint8_t> keyMap);
+  void ApplyProfileRead(int result, std::span<const std::uint8_t> record);
+  // "key_butt_prosave" waits for its key table write on the worker: a
+  // failure coming back shows the unreachable message.
+  bool m_keySaveWaiting = false;
   void ApplyStageChecksRule();
   void ShowStageChecks();
   void RefreshKeyTexts();

@@ -64,12 +64,19 @@ class CZantroveUSBDevice::KeyboardHost : public KeyboardLightHost {
   }
   bool HasLongTimeout() const override { return page_.m_commandChannel.HasLongTimeout(); }
   int WriteLedColours(const std::uint8_t* frame, std::size_t length) override {
-    const int result = page_.m_commandChannel.WriteLedColours(frame, length, 0, kLedFrameBytes);
-    if (result != kResultOk) {
-      DebugPrintf("lighting: the key colours were not written (%d)", result);
-      page_.PauseAfterFailedWrite();
-    }
-    return result;
+    // The table goes out on the page's worker; the pause after a failure
+    // holds the worker, not the caller.
+    std::vector<std::uint8_t> table(frame, frame + length);
+    CZantroveUSBDevice& page = page_;
+    return page.RunDeviceWrite(
+        [&page, table = std::move(table)] {
+          const int result = page.m_commandChannel.WriteLedColours(table.data(), table.size(), 0, kLedFrameBytes);
+          if (result != kResultOk) page.PauseAfterFailedWrite();
+          return result;
+        },
+        [](int result) {
+          if (result != kResultOk) DebugPrintf("lighting: the key colours were not written (%d)", result);
+        });
   }
   void StoreCustomColours(int group, std::span<const CustomColor> colours) override {
     if (!page_.StoreCustomColours(group, std::vector<CustomColor>(colours.begin(), colours.end())))
@@ -90,9 +97,12 @@ class CZantroveUSBDevice::KeyboardHost : public KeyboardLightHost {
 };
 
 CZantroveUSBDevice::CZantroveUSBDevice()
-    : m_operations(std::make_unique<DeviceOperations>(m_commandChannel, 0)),
+    : m_operations(std::make_shared<DeviceOperations>(m_commandChannel, 0)),
       m_lightClock(&SteadyLightClock::Instance()) {
   MakeLighting();
+  m_deviceWorker.SetFrameSender([this](const std::uint8_t* frame, std::size_t length) {
+    if (m_commandChannel.StreamLedFrame(frame, length) != kResultOk) PauseAfterFailedWrite();
+  });
 }
 
 CZantroveUSBDevice::~CZantroveUSBDevice() { StopWorkers(); }
@@ -198,7 +208,8 @@ void CZantroveUSBDevice::PushLightFrame() {
   const std::size_t length = LightFrame::BuildStreamFrame(leds, m_frame);
   // A wireless link cannot carry the stream.
   if (m_commandChannel.HasLongTimeout() || length == 0) return;
-  if (m_commandChannel.StreamLedFrame(m_frame.data(), length) != kResultOk) PauseAfterFailedWrite();
+  // Sent by the page's worker; a frame still waiting there is replaced.
+  m_deviceWorker.PostFrame(m_frame.data(), length);
 }
 
 void CZantroveUSBDevice::PushLightFrameZone2() {
@@ -217,8 +228,22 @@ void CZantroveUSBDevice::PushLightFrameZone3() {
 
 void CZantroveUSBDevice::PauseAfterFailedWrite() const {
   // A device that is gone gets no pause: nothing will be sent to it.
-  if (m_commandChannel.IsConnected())
-    std::this_thread::sleep_for(std::chrono::milliseconds(kLightFailurePauseMs));
+  if (m_commandChannel.IsConnected()) m_deviceWorker.Pause(std::chrono::milliseconds(kLightFailurePauseMs));
+}
+
+int CZantroveUSBDevice::RunDeviceWrite(std::function<int()> write, std::function<void(int)> done) {
+  if (!m_deviceWorker.IsRunning()) {
+    const int result = write();
+    if (done) done(result);
+    return result;
+  }
+  m_deviceWorker.Post<int>(std::move(write), done ? std::function<void(const int&)>(std::move(done))
+                                                  : std::function<void(const int&)>());
+  return kResultOk;
+}
+
+void CZantroveUSBDevice::StartDeviceWorker(PageDeviceWorker::Delivery delivery) {
+  m_deviceWorker.Start(std::move(delivery));
 }
 
 void CZantroveUSBDevice::SetLedColour(int index, LedColour colour) {
@@ -244,10 +269,23 @@ LightEffectState& CZantroveUSBDevice::LightState() {
 
 void CZantroveUSBDevice::ReadPowerState() {
   if (!m_commandChannel.IsConnected()) return;
-  // A failed read leaves the indicator as it was.
-  if (m_operations->ReadPowerStatus() != kResultOk) return;
-  if (m_pPowerIndicator)
-    m_pPowerIndicator->UpdatePowerStatus(m_operations->PowerStatus(), m_powerPolling != 0);
+  struct PowerRead {
+    int result = kResultNoReply;
+    std::array<std::uint8_t, kPowerStatusSize> status{};
+  };
+  std::shared_ptr<DeviceOperations> operations = m_operations;
+  m_deviceWorker.Post<PowerRead>(
+      [operations] {
+        PowerRead read;
+        read.result = operations->ReadPowerStatus();
+        read.status = operations->PowerStatus();
+        return read;
+      },
+      [this](const PowerRead& read) {
+        // A failed read leaves the indicator as it was.
+        if (read.result != kResultOk) return;
+        if (m_pPowerIndicator) m_pPowerIndicator->UpdatePowerStatus(read.status, m_powerPolling != 0);
+      });
 }
 
 void CZantroveUSBDevice::SetKeyLedMap(const std::map<int, int>& map) {
@@ -731,6 +769,7 @@ void CZantroveUSBDevice::CloseNotificationChannel() {
 
 void CZantroveUSBDevice::StopWorkers() {
   if (m_notificationReader.IsRunning()) CloseNotificationChannel();
+  m_deviceWorker.Stop();
   StopLightingThreads();
 }
 
@@ -774,7 +813,7 @@ void CZantroveUSBDevice::SetInterfaceRow(const DeviceCatalogueRow& row) {
   m_role = row.role;
   if (m_deviceType != row.deviceType || !m_operations) {
     SetDeviceType(row.deviceType);
-    m_operations = std::make_unique<DeviceOperations>(m_commandChannel, m_deviceType);
+    m_operations = std::make_shared<DeviceOperations>(m_commandChannel, m_deviceType);
   }
 }
 
@@ -789,7 +828,7 @@ void CZantroveUSBDevice::SetDeviceType(int type) {
 
 void CZantroveUSBDevice::SetHostLighting(bool on) {
   m_hostLighting = on ? 1 : 0;
-  if (on && m_deviceType == kDeviceKeyboard) m_commandChannel.StartHostLighting();
+  if (on && m_deviceType == kDeviceKeyboard) m_deviceWorker.PostJob([this] { m_commandChannel.StartHostLighting(); });
 }
 
 void CZantroveUSBDevice::RequestEntryTimer(unsigned timerId, unsigned delayMs) const {

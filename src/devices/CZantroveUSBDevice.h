@@ -29,6 +29,7 @@
 #include "devicelink/DeviceOperations.h"
 #include "devicelink/DeviceProtocol.h"
 #include "devicelink/NotificationReader.h"
+#include "devices/PageDeviceWorker.h"
 #include "lighting/ILightControlHost.h"
 #include "lighting/KeyboardLightAnimator.h"
 #include "lighting/LedColour.h"
@@ -249,6 +250,16 @@ class CZantroveUSBDevice : public CHorizontalLayoutUI, public ILightControlHost 
   // Every worker of the page, before the page goes.
   void StopWorkers();
 
+  // ---- Device work ----
+  // The page's device worker: once started, every transfer of the page
+  // runs there and its result comes back to the window thread through
+  // `delivery`, which asks the window thread to call RunDeviceResults.
+  // Before it starts (a page used on its own) the work runs at once.
+  void StartDeviceWorker(PageDeviceWorker::Delivery delivery);
+  void StopDeviceWorker() { m_deviceWorker.Stop(); }
+  void RunDeviceResults() { m_deviceWorker.RunResults(); }
+  PageDeviceWorker& DeviceWorker() { return m_deviceWorker; }
+
   // ---- Plain operations ----
   const CDuiString& GetLayoutName() const { return m_layoutName; }
   void SetLayoutName(const char* name) { m_layoutName = name; }
@@ -327,12 +338,21 @@ class CZantroveUSBDevice : public CHorizontalLayoutUI, public ILightControlHost 
   void ShowButtonLight(int ledIndex, DWORD colour, int level);
   CTabLayoutUI* FindTabLayout(CTabLayoutUI*& cache, const char* name);
   std::int64_t NowMs() const;
+  // A device write on the page's worker: `write` runs there, `done` gets its
+  // result on the window thread. Returns the result when the write ran at
+  // once (no worker), else kResultOk for "queued": a failure then reaches
+  // `done`, which logs it.
+  int RunDeviceWrite(std::function<int()> write, std::function<void(int)> done);
 
   // Device link and identity.
   DeviceChannel m_commandChannel;
   DeviceChannel m_notificationChannel;
-  // Made again when the device type changes (the sequences depend on it).
-  std::unique_ptr<DeviceOperations> m_operations;
+  // Made again when the device type changes (the sequences depend on it);
+  // a job on the device worker keeps the one it was given.
+  std::shared_ptr<DeviceOperations> m_operations;
+  // Every transfer of the page once the page host started it (mutable: the
+  // pause after a failed write waits on it).
+  mutable PageDeviceWorker m_deviceWorker;
   CDuiString m_layoutName;
   CDuiString m_profileId;
   CDuiString m_lightPrefix{"tavix_light"};

@@ -77,6 +77,12 @@ DevicePageHost::~DevicePageHost() {
   m_scanner.Stop(kStopBound);
   m_syncThread->Stop();
   m_sync.SetTargets({});
+  CloseResultRoute();
+}
+
+void DevicePageHost::CloseResultRoute() {
+  std::lock_guard<std::mutex> lock(m_resultRoute->mutex);
+  m_resultRoute->window = nullptr;
 }
 
 bool DevicePageHost::Create(CPaintManagerUI& pm, HWND mainWindow, const std::string& dataFolder,
@@ -95,11 +101,19 @@ bool DevicePageHost::Create(CPaintManagerUI& pm, HWND mainWindow, const std::str
   }
   m_firstScanMessage = RegisterWindowMessage(kFirstScanMessageName);
   m_workerWindow = std::make_unique<DeviceWorkerWindow>([this](WPARAM wParam, LPARAM lParam) {
-    if (wParam < m_entries.size() && m_pm)
+    if (wParam >= m_entries.size()) return;
+    if (lParam == kDeviceResultsRequest) {
+      m_entries[wParam].page->RunDeviceResults();
+    } else if (m_pm) {
       m_pm->SetTimer(m_entries[wParam].entry, static_cast<UINT>(lParam >> 32),
                      static_cast<UINT>(lParam & 0xFFFFFFFF));
+    }
   });
   m_workerWindow->CreateHidden();
+  {
+    std::lock_guard<std::mutex> lock(m_resultRoute->mutex);
+    m_resultRoute->window = m_workerWindow.get();
+  }
   m_scanner.SetCallbacks([this](std::size_t slot) { DeliverToWindow(kDeviceArrivedMessage, slot); },
                          [this](std::size_t slot) { DeliverToWindow(kDeviceRemovedMessage, slot); },
                          [this] { PostMessage(m_mainWindow, m_firstScanMessage, 0, 0); });
@@ -186,6 +200,12 @@ bool DevicePageHost::CreateModelPage(std::size_t rowIndex) {
     ArmEntryTimer(entryIndex, timerId, delayMs);
   });
   page->SetLightSyncRequest([this](CZantroveUSBDevice& source) { SynchroniseLighting(source); });
+  // The page's transfers run on its own worker from now on; their results
+  // come back here as messages.
+  page->StartDeviceWorker([route = m_resultRoute, entryIndex] {
+    std::lock_guard<std::mutex> lock(route->mutex);
+    if (route->window) route->window->PostRequest(entryIndex, kDeviceResultsRequest);
+  });
   page->SetHostLighting(m_hostLighting);
   page->InitPage();
 
@@ -495,6 +515,7 @@ void DevicePageHost::StopWorkers() {
         m_pm->KillTimer(entry.entry, id);
   }
   if (timedOut) OutputDebugString("所有对象处于非激发状态，超时");
+  CloseResultRoute();
   if (m_workerWindow) m_workerWindow->DestroyHidden();
 }
 

@@ -55,6 +55,9 @@ class DevicePageHost {
   static constexpr UINT kFirstFrameDelayMs = 5;
   static constexpr UINT kLightFramePeriodMs = 50;
   static constexpr UINT kPowerStatePeriodMs = 5000;
+  // The request a page's device worker posts when results are ready (a
+  // timer request carries its id in the high half, never 0).
+  static constexpr LPARAM kDeviceResultsRequest = 1;
   // Bound of every worker stop.
   static constexpr std::chrono::milliseconds kStopBound{1000};
 
@@ -157,6 +160,15 @@ class DevicePageHost {
   std::vector<CZantroveUSBDevice*> m_pages;
   std::vector<DeviceEntry> m_entries;
   std::unique_ptr<DeviceWorkerWindow> m_workerWindow;
+  // Where the pages' device workers post that results are ready; shared
+  // with them, and closed before the hidden window goes, so a worker still
+  // running then posts nowhere.
+  struct ResultRoute {
+    std::mutex mutex;
+    DeviceWorkerWindow* window = nullptr;
+  };
+  std::shared_ptr<ResultRoute> m_resultRoute = std::make_shared<ResultRoute>();
+  void CloseResultRoute();
   UINT m_firstScanMessage = 0;
 
   std::mutex m_deliveryMutex;

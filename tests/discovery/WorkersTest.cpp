@@ -170,13 +170,18 @@ TEST_F(WorkersTest, PowerStateIsReadAndShown) {
   CPaintManagerUI* pm = window->GetPaintManager();
   CControlUI* value = pm->FindSubControlByName(mouse->GetPowerIndicator(), "device_power_value");
   ASSERT_NE(value, nullptr);
-  EXPECT_EQ(value->GetText(), "42%");
+  // The read runs on the page's device worker; the indicator changes when
+  // its result comes back to the window thread.
+  EXPECT_TRUE(PumpUntil([&] { return value->GetText() == "42%"; }, milliseconds(3000)));
   // A failed read leaves the indicator as it was.
   devsim::FaultSettings silent;
   silent.silent = true;
   device->SetFaults(silent);
   device->State().SetPower({10, 0, 0});
   mouse->ReadPowerState();
+  bool done = false;
+  mouse->DeviceWorker().PostJob({}, [&done] { done = true; });
+  ASSERT_TRUE(PumpUntil([&] { return done; }, milliseconds(5000)));
   EXPECT_EQ(value->GetText(), "42%");
 }
 

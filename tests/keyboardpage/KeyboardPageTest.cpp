@@ -97,6 +97,17 @@ class KeyboardPageTest : public ::testing::Test {
       page = dynamic_cast<CZantroveKeyboardDevice*>(window->CurrentPage());
       return page && page->IsProfileLoaded() && page->Slots().HasSlot(0);
     })) << "the keyboard page did not read the device";
+    // The read of the device is followed by the read of its profile record.
+    Settle();
+  }
+
+  // The page's device work runs on its worker: waits until everything given
+  // to it so far has run and its results came back to the window thread.
+  void Settle() {
+    if (!page) return;
+    bool done = false;
+    page->DeviceWorker().PostJob({}, [&done] { done = true; });
+    ASSERT_TRUE(PumpUntil([&] { return done; })) << "the page's device work did not come back";
   }
 
   CControlUI* Find(const char* name) { return window->GetPaintManager()->FindSubControlByName(page, name); }
@@ -109,12 +120,14 @@ class KeyboardPageTest : public ::testing::Test {
     ASSERT_NE(control, nullptr);
     window->GetPaintManager()->SendNotify(control, type, wParam, 0);
     CMessageLoop::Instance().PumpPending();
+    Settle();
   }
   void Select(const char* name, bool on) {
     auto* option = FindAs<COptionUI>(name, "Option");
     ASSERT_NE(option, nullptr) << name;
     option->Selected(on, true);
     CMessageLoop::Instance().PumpPending();
+    Settle();
   }
 
   // Through the key panel as a user does it: the key on the key tab, the
@@ -135,6 +148,7 @@ class KeyboardPageTest : public ::testing::Test {
     CMessageLoop::Instance().PumpPending();
     media->SelectItem(2, false, true);
     CMessageLoop::Instance().PumpPending();
+    Settle();
     return page->Keys().Entries()[static_cast<std::size_t>(key)].current;
   }
 
@@ -437,6 +451,7 @@ TEST_F(KeyboardPageTest, OptionsFromTheProfileOutsideTheirGroupsShowOptionZero) 
   EXPECT_TRUE(page->winLock());
   device->Log().Clear();
   ASSERT_EQ(page->WriteProfileRecord(0), 1);
+  Settle();
   const auto record = OnboardRecord();
   EXPECT_EQ(record[22], 0);
   EXPECT_EQ(record[25], 0);
@@ -670,6 +685,7 @@ TEST_F(KeyboardPageTest, AZoneSpeedOfOneIsStoredAsThreeAndReadBackAsOne) {
   page->SetLightSetting(0x00010206u, 0, 0, 0, 0, 0, 0, 0, 0);
   EXPECT_EQ(page->Profile().GetLightSetting().speed, 1);
   ASSERT_EQ(page->WriteProfileRecord(0), 1);
+  Settle();
   EXPECT_EQ(OnboardRecord()[1], 6);
   EXPECT_EQ(OnboardRecord()[3], 3);
 
@@ -677,6 +693,7 @@ TEST_F(KeyboardPageTest, AZoneSpeedOfOneIsStoredAsThreeAndReadBackAsOne) {
   const std::uint8_t record[] = {0, 5, 2, 1};
   ASSERT_TRUE(device->State().Write(devsim::MemoryArea::kMemory, 0, record));
   page->ReadCurrentProfile();
+  Settle();
   EXPECT_EQ(page->MainLightSetting().selectItem, 5);
   EXPECT_EQ(page->MainLightSetting().light, 2);
   EXPECT_EQ(page->MainLightSetting().speed, 3);
@@ -717,6 +734,7 @@ TEST_F(KeyboardPageTest, TheReloadFlagMakesTheNextProfileReadLoadTheFileAgain) {
   // Without the flag a profile read takes only the device's record.
   changeFile(shown == 3 ? 1 : 3);
   page->ReadCurrentProfile();
+  Settle();
   EXPECT_EQ(page->getKeyboardSettings().pollingRate, shown);
 
   // The device asks for the reload; the re-read follows on its timer.
@@ -748,6 +766,7 @@ TEST_F(KeyboardPageTest, FailedRecordReadsAndWritesAreLogged) {
     faults.statusErrorCommand = c.command;
     device->SetFaults(faults);
     c.act();
+    Settle();
     device->ClearFaults();
     EXPECT_EQ(CountLines(c.line), 1);
   }

@@ -174,7 +174,15 @@ bool LightWireTest::Notify(WiredPage& page, CControlUI* sender, const char* type
   TNotifyUI msg;
   msg.sType = type;
   msg.pSender = sender;
-  return page.HandleLightNotify(msg);
+  const bool handled = page.HandleLightNotify(msg);
+  EXPECT_TRUE(Settle(page));
+  return handled;
+}
+
+bool LightWireTest::Settle(WiredPage& page) {
+  bool done = false;
+  page.DeviceWorker().PostJob({}, [&done] { done = true; });
+  return PumpUntil([&] { return done; }, std::chrono::seconds(10));
 }
 
 }  // namespace ostrel::test

@@ -54,8 +54,12 @@ class LightWireTest : public ::testing::Test {
   CControlUI* PanelControl(WiredPage& page, const std::string& name);
   // Whether a control of the page's lighting panel shows with its page in front.
   bool Shown(WiredPage& page, const std::string& name);
-  // A notification the window routes to the current page's lighting.
+  // A notification the window routes to the current page's lighting; it
+  // returns once the page's device work it gave has come back.
   bool Notify(WiredPage& page, CControlUI* sender, const char* type);
+  // Waits until everything given to the page's device worker so far has run
+  // and its results came back to the window thread.
+  bool Settle(WiredPage& page);
 
   devsim::Simulator simulator;
   std::map<std::string, devsim::SimulatedDevice*> devices;

@@ -261,6 +261,7 @@ class KeyboardColoursTest : public LightWireTest {
     LightSetting custom = Record(20, 4, 0, 255, 0, 0);
     custom.customLightModeGroupIndex = 1;
     ASSERT_TRUE(keyboard->CommitLightSetting(LightZone::kMain, custom));
+    ASSERT_TRUE(Settle(*keyboard));
   }
   Bytes Bank() const { return devices.at("keyboard")->State().Contents(devsim::MemoryArea::kLedBank); }
   Bytes Led(int led) const {
@@ -341,6 +342,7 @@ TEST_F(KeyboardColoursTest, OutsideEffectTwentyTheKeysWriteNothing) {
   ASSERT_TRUE(Connect({"keyboard"}));
   keyboard = PageOfType(kDeviceKeyboard);
   ASSERT_TRUE(keyboard->CommitLightSetting(LightZone::kMain, Record(6, 4, 0, 255, 0, 0)));
+  ASSERT_TRUE(Settle(*keyboard));
   const unsigned written =
       devices["keyboard"]->State().CommandCount(static_cast<std::uint8_t>(CommandId::kWriteLedColours));
   CButtonUI bright;
