@@ -86,7 +86,7 @@ class ProbeWindow : public CWindowWnd {
   int handled_ = 0;
 };
 
-// One fault mode of the simulator and what the design gives for it.
+// One fault mode of the simulator and the result each page operation gives under it.
 struct FaultMode {
   const char* name;
   std::function<void(FaultSettings&)> set;

@@ -18,7 +18,7 @@ std::string CacheHome();   // $XDG_CACHE_HOME or ~/.cache/
 // $XDG_RUNTIME_DIR, or empty when it is unset or empty.
 std::string RuntimeDir();
 
-// Accepts the design's backslash paths ("XML\\DeviceXml\\mousedevice.xml").
+// Accepts backslash paths as the layouts and tables write them ("XML\\DeviceXml\\mousedevice.xml").
 std::string ToNativePath(std::string path);
 
 }  // namespace ostrel
