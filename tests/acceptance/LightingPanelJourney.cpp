@@ -144,8 +144,13 @@ TEST_F(LightingPanel, ASliderTheEffectDoesNotUseLooksDisabled) {
   Start({.devices = {"keyboard"}});
   Click("keyboard_page/deng_Op_tab");
   const char* const kSpeed = "keyboard_page/deng_speed_slider";
-  ASSERT_TRUE(WaitForControl(kSpeed).enabled);
-  EXPECT_GT(Pixels(kSpeed).Count(0x0099FF, 24), 20);
+  // The slider is enabled once the page has applied the keyboard's wave.
+  WaitForControl(kSpeed);
+  ASSERT_TRUE(Eventually([&] {
+    const std::optional<ShownControl> speed = Control(kSpeed);
+    return speed && speed->enabled;
+  }));
+  EXPECT_TRUE(Eventually([&] { return Pixels(kSpeed).Count(0x0099FF, 24) > 20; }));
   constexpr int kStatic = 6;
   Click("keyboard_page/light_combo_modeSelect");
   for (int i = 0; i < 8 && Control("keyboard_page/light_combo_modeSelect")->selection < kStatic; ++i) {
