@@ -532,6 +532,27 @@ bool CRenderEngine::DrawImageString(HDC hDC, CPaintManagerUI* pManager, const RE
   return DrawImageInfo(hDC, pManager, rcItem, rcPaint, info, dwTintColor, nTintLevel, bTint);
 }
 
+namespace {
+// Where an image of a draw description goes in `rcItem` (its "dest" scaled for
+// the DPI, kept inside the item) and which part of the image it shows
+// ("source", kept inside the image). False when nothing would show.
+bool PlaceImage(const CDPI* dpi, const RECT& rcItem, const TDrawInfo& info, const TImageInfo& image, RECT* dest,
+                RECT* src) {
+  *dest = rcItem;
+  if (info.bDest) {
+    RECT d = dpi ? dpi->Scale(info.rcDest) : info.rcDest;
+    *dest = RECT{rcItem.left + d.left, rcItem.top + d.top, rcItem.left + d.right, rcItem.top + d.bottom};
+    if (dest->right > rcItem.right) dest->right = rcItem.right;
+    if (dest->bottom > rcItem.bottom) dest->bottom = rcItem.bottom;
+  }
+  if (IsRectEmpty(*dest)) return false;
+  *src = info.bSource ? info.rcSource : RECT{0, 0, image.nX, image.nY};
+  if (src->right > image.nX) src->right = image.nX;
+  if (src->bottom > image.nY) src->bottom = image.nY;
+  return true;
+}
+}  // namespace
+
 bool CRenderEngine::DrawImageInfo(HDC hDC, CPaintManagerUI* pManager, const RECT& rcItem, const RECT& rcPaint,
                                   const TDrawInfo& info, DWORD dwTintColor, int nTintLevel, bool bTint) {
   if (!hDC || info.sImageName.IsEmpty()) return false;
@@ -539,19 +560,11 @@ bool CRenderEngine::DrawImageInfo(HDC hDC, CPaintManagerUI* pManager, const RECT
       CPaintManagerUI::GetImageEx(info.sImageName, info.sResType, info.dwMask, info.bHSL);
   if (!image) return false;
   const CDPI* dpi = pManager ? pManager->GetDPIObj() : nullptr;
-  RECT dest = rcItem;
-  if (info.bDest) {
-    RECT d = dpi ? dpi->Scale(info.rcDest) : info.rcDest;
-    dest = RECT{rcItem.left + d.left, rcItem.top + d.top, rcItem.left + d.right, rcItem.top + d.bottom};
-    if (dest.right > rcItem.right) dest.right = rcItem.right;
-    if (dest.bottom > rcItem.bottom) dest.bottom = rcItem.bottom;
-  }
-  if (IsRectEmpty(dest)) return false;
+  RECT dest;
+  RECT src;
+  if (!PlaceImage(dpi, rcItem, info, *image, &dest, &src)) return false;
   RECT test;
   if (!IntersectRect(&test, dest, rcPaint)) return true;
-  RECT src = info.bSource ? info.rcSource : RECT{0, 0, image->nX, image->nY};
-  if (src.right > image->nX) src.right = image->nX;
-  if (src.bottom > image->nY) src.bottom = image->nY;
   RECT corner = dpi ? dpi->Scale(info.rcCorner) : info.rcCorner;
   if (!bTint) {
     DrawImage(hDC, image, dest, rcPaint, src, corner, info.uFade, info.bHole, info.bTiledX, info.bTiledY);
@@ -574,19 +587,11 @@ bool CRenderEngine::DrawTintPart(HDC hDC, CPaintManagerUI* pManager, const RECT&
       CPaintManagerUI::GetImageEx(info.sImageName, info.sResType, info.dwMask, info.bHSL);
   if (!image) return false;
   const CDPI* dpi = pManager ? pManager->GetDPIObj() : nullptr;
-  RECT dest = rcItem;
-  if (info.bDest) {
-    RECT d = dpi ? dpi->Scale(info.rcDest) : info.rcDest;
-    dest = RECT{rcItem.left + d.left, rcItem.top + d.top, rcItem.left + d.right, rcItem.top + d.bottom};
-    if (dest.right > rcItem.right) dest.right = rcItem.right;
-    if (dest.bottom > rcItem.bottom) dest.bottom = rcItem.bottom;
-  }
-  if (IsRectEmpty(dest)) return false;
+  RECT dest;
+  RECT src;
+  if (!PlaceImage(dpi, rcItem, info, *image, &dest, &src)) return false;
   RECT test;
   if (!IntersectRect(&test, dest, rcPaint)) return true;
-  RECT src = info.bSource ? info.rcSource : RECT{0, 0, image->nX, image->nY};
-  if (src.right > image->nX) src.right = image->nX;
-  if (src.bottom > image->nY) src.bottom = image->nY;
   // As DrawImageInfo draws a tinted image, one half at a time.
   double alpha = info.uFade / 255.0;
   double tintAlpha = std::clamp(nTintLevel, 0, 255) / 255.0;
