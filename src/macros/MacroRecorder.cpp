@@ -4,6 +4,7 @@
 
 #include "devices/KeyTables.h"
 #include "macros/HookMessages.h"
+#include "macros/MacroEvent.h"
 
 namespace ostrel {
 
@@ -25,9 +26,6 @@ constexpr MouseEventRow kMouseEvents[] = {
     {WM_XBUTTONDOWN, WM_XBUTTONUP, XBUTTON1, 0x08},
 };
 
-constexpr int kTypeMouseButton = 1;
-constexpr int kTypeModifier = 9;
-constexpr int kTypeKey = 10;
 
 std::uint16_t ExtraButtonOf(const MouseHookRecord& record) {
   return static_cast<std::uint16_t>(record.mouseData >> 16);
@@ -44,9 +42,9 @@ unsigned MacroRecorder::ReadFixedDelay(std::string_view text) {
   unsigned long value = 0;
   for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
     value = value * 10 + static_cast<unsigned>(text[i] - '0');
-    if (value > kMaxDelay) value = kMaxDelay + 1;  // no overflow however long
+    if (value > MacroEvent::kMaxDelay) value = MacroEvent::kMaxDelay + 1;  // no overflow however long
   }
-  fixedDelay_ = value > kMaxDelay ? kMaxDelay : static_cast<unsigned>(value);
+  fixedDelay_ = value > MacroEvent::kMaxDelay ? MacroEvent::kMaxDelay : static_cast<unsigned>(value);
   return fixedDelay_;
 }
 
@@ -57,21 +55,12 @@ void MacroRecorder::Start(int delayMode) {
   memory_ = {};
 }
 
-Json::Value MacroRecorder::MakeEvent(int type, int button, bool down, unsigned delay) {
-  Json::Value event(Json::objectValue);
-  event["Type"] = type;
-  event["Button"] = button;
-  event["Action"] = down ? "down" : "up";
-  event["Delay"] = std::to_string(delay);
-  return event;
-}
-
 std::optional<Json::Value> MacroRecorder::KeyEvent(const KeyboardHookRecord& record, bool press) {
   const int row = FindScanCodeRow(record.scanCode, (record.flags & LLKHF_EXTENDED) != 0);
   if (row < 0) return std::nullopt;
   const KeyAction& action = KeyTable[static_cast<std::size_t>(row)].action;
-  if (action.p2 != 0) return MakeEvent(kTypeKey, action.p2, press, 0);
-  if (action.p1 != 0) return MakeEvent(kTypeModifier, action.p1, press, 0);
+  if (action.p2 != 0) return MacroEvent::Make(macro_type::kKey, action.p2, press, 0);
+  if (action.p1 != 0) return MacroEvent::Make(macro_type::kModifier, action.p1, press, 0);
   return std::nullopt;
 }
 
@@ -79,7 +68,7 @@ std::optional<Json::Value> MacroRecorder::MouseEvent(UINT message, const MouseHo
   for (const MouseEventRow& row : kMouseEvents) {
     if (message != row.down && message != row.up) continue;
     if (row.extraButton != 0 && row.extraButton != ExtraButtonOf(record)) continue;
-    return MakeEvent(kTypeMouseButton, row.button, message == row.down, 0);
+    return MacroEvent::Make(macro_type::kMouseButton, row.button, message == row.down, 0);
   }
   return std::nullopt;
 }
@@ -159,7 +148,7 @@ bool MacroRecorder::Place(IMacroActionList& list, int hookMode, Json::Value even
   if (delayMode_ == kRecordedDelay) {
     const std::uint32_t now = clock_();
     const std::uint32_t elapsed = now - lastTick_;
-    delay = elapsed > kMaxDelay - 1 ? kMaxDelay : elapsed;
+    delay = elapsed > MacroEvent::kMaxDelay - 1 ? MacroEvent::kMaxDelay : elapsed;
     lastTick_ = now;
   } else if (delayMode_ == kFixedDelay) {
     delay = fixedDelay_;

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "macros/IMacroActionList.h"
+#include "macros/MacroEvent.h"
 #include "platform/input/KeyboardHookRecord.h"
 #include "platform/input/MouseHookRecord.h"
 #include "platform/ui/UIDefs.h"
@@ -31,8 +32,6 @@ class MacroRecorder {
   };
 
   static constexpr int kMaxRecordedActions = 4000;
-  static constexpr unsigned kMaxDelay = 65535;
-  static constexpr unsigned kDefaultFixedDelay = 50;
   // The editor's timer that scrolls the list after an action was added.
   static constexpr UINT_PTR kScrollTimer = 4101;
   static constexpr UINT kScrollDelayMs = 50;
@@ -64,7 +63,6 @@ class MacroRecorder {
   // bit) and of a mouse-button message (nothing for other messages).
   static std::optional<Json::Value> KeyEvent(const KeyboardHookRecord& record, bool press);
   static std::optional<Json::Value> MouseEvent(UINT message, const MouseHookRecord& record);
-  static Json::Value MakeEvent(int type, int button, bool down, unsigned delay);
 
  private:
   // Each placement keeps its own memory of the last key down and the last
@@ -82,7 +80,7 @@ class MacroRecorder {
   Clock clock_;
   int delayMode_ = kRecordedDelay;
   bool delayAfter_ = false;
-  unsigned fixedDelay_ = kDefaultFixedDelay;
+  unsigned fixedDelay_ = MacroEvent::kDefaultFixedDelay;
   std::uint32_t lastTick_ = 0;
   std::array<HandlerMemory, 4> memory_{};
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "macros/HookMessages.h"
+#include "macros/MacroEvent.h"
 #include "macros/MacroRecorder.h"
 
 namespace ostrel {
@@ -94,7 +95,7 @@ class Recording : public ::testing::Test {
     return recorder_.OnMouse(list_, mode, message, record, kStopButton);
   }
   void Existing(const std::string& keys) {
-    for (char c : keys) list_.events.push_back(MacroRecorder::MakeEvent(10, 0x04 + (c - 'A'), true, 7));
+    for (char c : keys) list_.events.push_back(MacroEvent::Make(10, 0x04 + (c - 'A'), true, 7));
   }
 
   std::uint32_t now_ = 1000;
@@ -246,20 +247,20 @@ TEST_F(Recording, TheFixedDelayIsReadAndCut) {
 
 TEST_F(Recording, RecordingStopsAddingAt4000Actions) {
   for (int i = 0; i < MacroRecorder::kMaxRecordedActions - 1; ++i)
-    list_.events.push_back(MacroRecorder::MakeEvent(10, 4, true, 0));
+    list_.events.push_back(MacroEvent::Make(10, 4, true, 0));
   recorder_.Start(MacroRecorder::kNoDelay);
   Tap(kB);
   EXPECT_EQ(list_.GetActionCount(), MacroRecorder::kMaxRecordedActions);
   EXPECT_EQ(list_.events.back()["Button"].asInt(), 0x05);
   EXPECT_FALSE(Mouse(WM_LBUTTONDOWN, At(0, 0)));
   // More than the limit (loaded from a file) takes nothing either.
-  list_.events.resize(5000, MacroRecorder::MakeEvent(10, 4, true, 0));
+  list_.events.resize(5000, MacroEvent::Make(10, 4, true, 0));
   Tap(kX);
   EXPECT_EQ(list_.GetActionCount(), 5000);
 }
 
 TEST_F(Recording, ReplaceChangesOnlyTheKeyOfTheSelectedAction) {
-  list_.events = {MacroRecorder::MakeEvent(10, 0x04, false, 120), MacroRecorder::MakeEvent(10, 0x05, true, 9)};
+  list_.events = {MacroEvent::Make(10, 0x04, false, 120), MacroEvent::Make(10, 0x05, true, 9)};
   recorder_.Start(MacroRecorder::kNoDelay);
   Press(kX, hook_mode::kMacroReplace);  // nothing selected: nothing happens
   EXPECT_EQ(list_.Names(), "A- B+");
