@@ -33,27 +33,7 @@ std::uint16_t ExtraButtonOf(const MouseHookRecord& record) {
 
 }  // namespace
 
-MacroRecorder::MacroRecorder(Clock clock) : clock_(std::move(clock)) {}
-
-unsigned MacroRecorder::ReadFixedDelay(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  if (i == text.size() || text[i] < '0' || text[i] > '9') return fixedDelay_;
-  unsigned long value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    value = value * 10 + static_cast<unsigned>(text[i] - '0');
-    if (value > MacroEvent::kMaxDelay) value = MacroEvent::kMaxDelay + 1;  // no overflow however long
-  }
-  fixedDelay_ = value > MacroEvent::kMaxDelay ? MacroEvent::kMaxDelay : static_cast<unsigned>(value);
-  return fixedDelay_;
-}
-
-void MacroRecorder::Start(int delayMode) {
-  delayMode_ = (delayMode == kFixedDelay || delayMode == kNoDelay) ? delayMode : kRecordedDelay;
-  delayAfter_ = false;
-  lastTick_ = clock_();
-  memory_ = {};
-}
+void MacroRecorder::Start() { memory_ = {}; }
 
 std::optional<Json::Value> MacroRecorder::KeyEvent(const KeyboardHookRecord& record, bool press) {
   const int row = FindScanCodeRow(record.scanCode, (record.flags & LLKHF_EXTENDED) != 0);
@@ -88,80 +68,39 @@ int MacroRecorder::HandlerOf(int hookMode) {
   }
 }
 
-bool MacroRecorder::OnKeyboard(IMacroActionList& list, int hookMode, UINT message,
-                               const KeyboardHookRecord& record) {
+std::optional<Json::Value> MacroRecorder::OnKeyboard(int hookMode, UINT message, const KeyboardHookRecord& record) {
   const int handler = HandlerOf(hookMode);
-  if (handler < 0) return false;
+  if (handler < 0) return std::nullopt;
   HandlerMemory& memory = memory_[static_cast<std::size_t>(handler)];
   const bool press = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
   const bool extended = (record.flags & LLKHF_EXTENDED) != 0;
   const bool sameKey = memory.keyDown && memory.scanCode == record.scanCode && memory.extended == extended;
   if (press) {
-    if (sameKey) return false;  // the key repeating while held
+    if (sameKey) return std::nullopt;  // the key repeating while held
     memory.keyDown = true;
     memory.scanCode = record.scanCode;
     memory.extended = extended;
   } else if (sameKey) {
     memory.keyDown = false;
   }
-  std::optional<Json::Value> event = KeyEvent(record, press);
-  if (!event) return false;
-  return Place(list, hookMode, std::move(*event));
+  return KeyEvent(record, press);
 }
 
-bool MacroRecorder::OnMouse(IMacroActionList& list, int hookMode, UINT message, const MouseHookRecord& record,
-                            const RECT& stopButton) {
+std::optional<Json::Value> MacroRecorder::OnMouse(int hookMode, UINT message, const MouseHookRecord& record,
+                                                  const RECT& stopButton) {
   const int handler = HandlerOf(hookMode);
-  if (handler < 0) return false;
+  if (handler < 0) return std::nullopt;
   std::optional<Json::Value> event = MouseEvent(message, record);
-  if (!event) return false;  // movement, wheel
+  if (!event) return std::nullopt;  // movement, wheel
   HandlerMemory& memory = memory_[static_cast<std::size_t>(handler)];
   // The side buttons share their messages: the button tells them apart.
   const std::uint16_t extra = (message == WM_XBUTTONDOWN || message == WM_XBUTTONUP) ? ExtraButtonOf(record) : 0;
-  if (message == memory.lastMouse && extra == memory.lastExtraButton) return false;
+  if (message == memory.lastMouse && extra == memory.lastExtraButton) return std::nullopt;
   if ((message == WM_LBUTTONDOWN || message == WM_LBUTTONUP) && PtInRect(stopButton, POINT{record.x, record.y}))
-    return false;
+    return std::nullopt;
   memory.lastMouse = message;
   memory.lastExtraButton = extra;
-  return Place(list, hookMode, std::move(*event));
-}
-
-bool MacroRecorder::Place(IMacroActionList& list, int hookMode, Json::Value event) {
-  const int selected = list.GetSelectedAction();
-  if (hookMode == hook_mode::kMacroReplace) {
-    if (selected < 0) return false;
-    Json::Value kept = list.GetActionEvent(selected);
-    kept["Type"] = event["Type"];
-    kept["Button"] = event["Button"];
-    list.ReplaceAction(selected, kept);
-    return true;
-  }
-  const int count = list.GetActionCount();
-  if (count >= kMaxRecordedActions) return false;
-  int index = count;
-  if (hookMode == hook_mode::kMacroBefore || hookMode == hook_mode::kMacroAfter) {
-    if (selected < 0) return false;
-    index = hookMode == hook_mode::kMacroBefore ? selected : selected + 1;
-  }
-
-  unsigned delay = 0;  // of the pause before this event
-  if (delayMode_ == kRecordedDelay) {
-    const std::uint32_t now = clock_();
-    const std::uint32_t elapsed = now - lastTick_;
-    delay = elapsed > MacroEvent::kMaxDelay - 1 ? MacroEvent::kMaxDelay : elapsed;
-    lastTick_ = now;
-  } else if (delayMode_ == kFixedDelay) {
-    delay = fixedDelay_;
-  }
-  event["Delay"] = std::to_string(delayMode_ == kFixedDelay ? fixedDelay_ : 0);
-  list.InsertAction(index, event);
-  if (delayAfter_ && index > 0) list.SetActionDelay(index - 1, delay);
-  delayAfter_ = true;
-  // Before: the selection stays on the action it was on, so the next
-  // events go in front of it too.
-  list.SelectAction(hookMode == hook_mode::kMacroBefore ? index + 1 : index);
-  list.ScrollToLastLater();
-  return true;
+  return event;
 }
 
 }  // namespace ostrel
