@@ -1,5 +1,7 @@
 #include "macros/CDeviceHook.h"
 
+#include <cstdlib>
+
 #include "macros/HookMessages.h"
 #include "platform/input/EvdevInputCapture.h"
 #include "platform/input/XKeyboardGrab.h"
@@ -10,6 +12,14 @@
 namespace ostrel {
 
 CDeviceHook::CDeviceHook() : CDeviceHook(Sources{}) {}
+
+CDeviceHook::Sources CDeviceHook::SessionSources() {
+  Sources sources;
+  if (const char* root = std::getenv("OSTREL_INPUT_ROOT"); root && *root) sources.inputFolder = root;
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  sources.preferInputDevices = wayland != nullptr && *wayland != '\0';
+  return sources;
+}
 
 CDeviceHook::CDeviceHook(Sources sources) : sources_(std::move(sources)) { HookMessages::Register(); }
 
@@ -71,7 +81,10 @@ bool CDeviceHook::Install(int mode, HWND window, bool lowLevel, bool library) {
   }
   window_ = window;
   mode_ = mode;
-  if (!StartXServer(lowLevel, library) && !StartInputDevices(lowLevel, library)) {
+  const bool started = sources_.preferInputDevices
+                           ? StartInputDevices(lowLevel, library) || StartXServer(lowLevel, library)
+                           : StartXServer(lowLevel, library) || StartInputDevices(lowLevel, library);
+  if (!started) {
     OutputDebugString("hook: nothing to capture keys and mouse buttons from");
     Uninstall();
     return false;

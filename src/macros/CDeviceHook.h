@@ -48,7 +48,13 @@ class CDeviceHook {
     std::string inputFolder = "/dev/input";
     bool useXServer = true;
     bool useInputDevices = true;
+    // Try the input devices first: in a Wayland session an X server (for
+    // the X programs) sees only what reaches those programs.
+    bool preferInputDevices = false;
   };
+  // The sources of this session: the input devices first under Wayland;
+  // OSTREL_INPUT_ROOT names another folder of input device nodes.
+  static Sources SessionSources();
 
   CDeviceHook();
   explicit CDeviceHook(Sources sources);

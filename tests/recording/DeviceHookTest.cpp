@@ -227,5 +227,39 @@ TEST_F(DeviceHookOnX, TheXServerIsPreferredAndTheKeyboardIsHeldUntilUninstall) {
   EXPECT_FALSE(test::PumpMessagesUntil([&] { return window->received.size() > 6; }, 300ms));
 }
 
+// Under Wayland the input devices come first; the X server stays the
+// fallback when none can be read.
+TEST_F(DeviceHookOnX, InputDevicesFirstWhenPreferred) {
+  FakeInputFolder folder;
+  folder.Device("event0", {Ev(EV_KEY, KEY_Q, 1)});
+  CDeviceHook hook(
+      {.display = server_.Display(), .inputFolder = folder.Path(), .useXServer = true, .useInputDevices = true,
+       .preferInputDevices = true});
+  auto window = Window(hook);
+  ASSERT_TRUE(hook.Install(hook_mode::kMacroAppend, window->GetHWND(), true, true));
+  EXPECT_EQ(hook.ActiveSource(), CDeviceHook::Source::kInputDevices);
+  EXPECT_FALSE(hook.KeyboardHeld());
+
+  CDeviceHook fallback({.display = server_.Display(), .inputFolder = "/nonexistent/input", .useXServer = true,
+                        .useInputDevices = true, .preferInputDevices = true});
+  ASSERT_TRUE(fallback.Install(hook_mode::kMacroAppend, window->GetHWND(), true, true));
+  EXPECT_EQ(fallback.ActiveSource(), CDeviceHook::Source::kXServer);
+}
+
+TEST(DeviceHookSessionSources, WaylandPrefersInputDevicesAndTheRootMayMove) {
+  unsetenv("WAYLAND_DISPLAY");
+  unsetenv("OSTREL_INPUT_ROOT");
+  CDeviceHook::Sources plain = CDeviceHook::SessionSources();
+  EXPECT_FALSE(plain.preferInputDevices);
+  EXPECT_EQ(plain.inputFolder, "/dev/input");
+  setenv("WAYLAND_DISPLAY", "wayland-0", 1);
+  setenv("OSTREL_INPUT_ROOT", "/tmp/fake-input", 1);
+  CDeviceHook::Sources wayland = CDeviceHook::SessionSources();
+  EXPECT_TRUE(wayland.preferInputDevices);
+  EXPECT_EQ(wayland.inputFolder, "/tmp/fake-input");
+  unsetenv("WAYLAND_DISPLAY");
+  unsetenv("OSTREL_INPUT_ROOT");
+}
+
 }  // namespace
 }  // namespace ostrel
