@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "macros/MacroEvent.h"
 #include "platform/json/JsonFields.h"
 #include "platform/os/DebugLog.h"
 #include "profiles/AtomicFile.h"
@@ -72,7 +73,9 @@ ShootBullet ShootDataFile::ReadBullet(const Json::Value& document, int bullet) {
   value.xDistance = IntMember(x, "Button");
   value.yUp = IsDown(y);
   value.yDistance = IntMember(y, "Button");
-  value.delay = IntMember(y, "Delay");
+  // Decimal text, as macro files keep delays, counts as its number.
+  value.delay = JsonFields::Member(y, "Delay").isString() ? static_cast<int>(MacroEvent::Delay(y))
+                                                           : IntMember(y, "Delay");
   return value;
 }
 

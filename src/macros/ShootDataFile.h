@@ -45,7 +45,8 @@ class ShootDataFile {
 
   // Bullet `bullet` (0-29) as the panel shows it, from events 6b + 2 and
   // 6b + 3: a direction is "down" when it says so in any letter case;
-  // "Button" and "Delay" that are not integers read as 0.
+  // "Button" that is no integer reads as 0, and so does "Delay", unless it
+  // is decimal text (as macro files keep delays), which counts as its value.
   static ShootBullet ReadBullet(const Json::Value& document, int bullet);
   // Rewrites the six events of `bullet` in `document` and nothing else.
   // A document that is no object, or "Events" that is no array, starts
