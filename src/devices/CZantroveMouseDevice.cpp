@@ -11,6 +11,8 @@
 #include "devices/KeyTableWriter.h"
 #include "devices/LearnedKeySlots.h"
 #include "lighting/CLightControlUI.h"
+#include "macros/CShootControlUI.h"
+#include "macros/ShootImage.h"
 #include "platform/os/DebugLog.h"
 #include "platform/ui/CCheckBoxUI.h"
 #include "platform/ui/CControlFactory.h"
@@ -172,7 +174,7 @@ void CZantroveMouseDevice::BindPageControls() {
   m_pLightControl = As<CLightControlUI>(Find("LightControlItem"), "LightControl");
   m_pLightPanel = m_pLightControl;
   m_pMacroPanel = Find("MacroControlItem");
-  m_pShootPanel = Find("ShootControlItem");
+  m_pShootPanel = As<CShootControlUI>(Find("ShootControlItem"), CShootControlUI::kElementName);
   m_pKeySetPanel = As<CKeySetControlUI>(Find("KeySetControlItem"), CKeySetControlUI::kClassName);
 
   m_keyPanel.Bind(m_pKeySetPanel, &m_profile, m_deviceType);
@@ -184,6 +186,46 @@ void CZantroveMouseDevice::BindPageControls() {
   m_keyPanel.SetKeys({});
   m_profile.SetDefaultPath(DataFolders::DefaultProfilePath(m_modelName.str()));
   SetUpProfilePanel();
+  SetUpShootPanel();
+}
+
+void CZantroveMouseDevice::SetUpShootPanel() {
+  if (!m_pShootPanel || m_modelName.IsEmpty()) return;
+  m_pShootPanel->SetFolder(DeviceFolder());
+  m_pShootPanel->SetDefaultFolder(DataFolders::DefaultDataFolder());
+  m_pShootPanel->InitShootPanel();
+  m_pShootPanel->SelectGun(0);
+  m_pShootPanel->SelectBullet(0);
+}
+
+void CZantroveMouseDevice::SetShootFileChooser(std::function<bool(bool save, std::string& path)> chooser) {
+  if (m_pShootPanel) m_pShootPanel->SetFileChooser(std::move(chooser));
+}
+
+void CZantroveMouseDevice::DownloadShootData() {
+  if (!m_pShootPanel) return;
+  // The files are read here, on the window thread; the image goes out on
+  // the device worker. The mouse has no limit to check it against.
+  const std::vector<std::uint8_t> image = ShootImage::BuildFromFolder(m_pShootPanel->Folder());
+  if (image.empty()) {
+    OutputDebugString("shoot: no image to send");
+    return;
+  }
+  std::shared_ptr<DeviceOperations> operations = m_operations;
+  const bool connected = m_commandChannel.IsConnected();
+  const bool receiver = m_commandChannel.HasLongTimeout();
+  RunDeviceWrite(
+      [operations, image, connected, receiver] {
+        if (!connected) return kResultNoReply;
+        // The device information is read first, as before every download
+        // (its answer does not matter here); a receiver whose mouse is out
+        // of reach stops at its QueryLink.
+        if (operations->RefreshDeviceInfo() == kResultNoReply && receiver) return kResultNoReply;
+        return operations->WriteShootingData(image);
+      },
+      [](int result) {
+        if (result != kResultOk) DebugPrintf("shoot: guns not written (%d)", result);
+      });
 }
 
 std::string CZantroveMouseDevice::DeviceFolder() const {
@@ -453,7 +495,11 @@ void CZantroveMouseDevice::ReloadNameLists() {
 }
 
 void CZantroveMouseDevice::SelectFunctionTab(int kind) {
-  if (kind == 4 && m_deviceType == kDeviceWirelessMouse) {
+  if (kind == kShootTabKind) {
+    m_functionTab = kind;
+    if (CTabLayoutUI* function = FindTabLayout(m_pFunctionSwitch, "device_function_switch")) function->SelectItem(0);
+    if (CTabLayoutUI* keys = FindTabLayout(m_pKeyFunctionSwitch, "device_key_function_switch")) keys->SelectItem(2);
+  } else if (kind == 4 && m_deviceType == kDeviceWirelessMouse) {
     // A mouse on the receiver has the same system tab as a wired one.
     m_functionTab = kind;
     if (CTabLayoutUI* function = FindTabLayout(m_pFunctionSwitch, "device_function_switch"))
@@ -741,6 +787,11 @@ void CZantroveMouseDevice::OnPageNotify(TNotifyUI& msg) {
   if (!msg.pSender) return;
   const std::string name = msg.pSender->GetName().str();
   const std::string& type = msg.sType.str();
+  if (m_pShootPanel && m_pShootPanel->HandleNotify(msg)) return;
+  if (type == DUI_MSGTYPE_CLICK && name == CShootControlUI::kSendName) {
+    DownloadShootData();
+    return;
+  }
   std::string prefix;
   int number = -1;
   const bool numbered = SplitNumbered(name, &prefix, &number);
