@@ -190,7 +190,7 @@ void CZantroveMouseDevice::BindPageControls() {
 }
 
 void CZantroveMouseDevice::SetUpShootPanel() {
-  if (!m_pShootPanel || m_modelName.IsEmpty()) return;
+  if (!m_pShootPanel || GetModelName().IsEmpty()) return;
   m_pShootPanel->SetFolder(DeviceFolder());
   m_pShootPanel->SetDefaultFolder(DataFolders::DefaultDataFolder());
   m_pShootPanel->InitShootPanel();
@@ -211,9 +211,9 @@ void CZantroveMouseDevice::DownloadShootData() {
     OutputDebugString("shoot: no image to send");
     return;
   }
-  std::shared_ptr<DeviceOperations> operations = m_operations;
-  const bool connected = m_commandChannel.IsConnected();
-  const bool receiver = m_commandChannel.HasLongTimeout();
+  std::shared_ptr<DeviceOperations> operations = SharedOperations();
+  const bool connected = CommandChannel().IsConnected();
+  const bool receiver = CommandChannel().HasLongTimeout();
   RunDeviceWrite(
       [operations, image, connected, receiver] {
         if (!connected) return kResultNoReply;
@@ -483,9 +483,8 @@ void CZantroveMouseDevice::ReloadNameLists() {
 
 void CZantroveMouseDevice::SelectFunctionTab(int kind) {
   if (kind == kShootTabKind) {
-    m_functionTab = kind;
-    if (CTabLayoutUI* function = FindTabLayout(m_pFunctionSwitch, "device_function_switch")) function->SelectItem(0);
-    if (CTabLayoutUI* keys = FindTabLayout(m_pKeyFunctionSwitch, "device_key_function_switch")) keys->SelectItem(2);
+    // The guns are the key function area's third page, the one kind 7 shows.
+    CZantroveUSBDevice::SelectFunctionTab(7);
   } else {
     // A mouse on the receiver has the same system tab as a wired one (its
     // type's row says so).
