@@ -13,6 +13,7 @@
 #include "devices/KeyTextRefresh.h"
 #include "devices/KeyboardProfileRecord.h"
 #include "devices/LearnedKeySlots.h"
+#include "devices/MacroDownload.h"
 #include "lighting/LightNameList.h"
 #include "platform/os/DebugLog.h"
 #include "platform/ui/CControlFactory.h"
@@ -408,6 +409,29 @@ int CZantroveKeyboardDevice::WriteKeyTable(int /*profile*/, const std::vector<Ke
 int CZantroveKeyboardDevice::DownloadKeys(int profile) {
   const std::vector<KeyEntry> keys = m_keys.Entries();
   return WriteKeyTable(profile, keys);
+}
+
+int CZantroveKeyboardDevice::DownloadMacros(int /*profile*/) {
+  MacroDownload::Prepared prepared =
+      MacroDownload::Prepare(DeviceDataFolder(), Operations().Info().MacroAreaBytes());
+  if (prepared.image.empty()) return prepared.result;
+  // A result that arrives from the worker later shows its message there.
+  const auto done = [this, queued = DeviceWorker().IsRunning()](int result) {
+    if (!queued || result == 0) return;
+    if (result == MacroDownload::kUnreachable) {
+      ShowMessage(std::string(KeySaveToDevice::kUnreachableMessage), true);
+    } else {
+      const std::string format = CResourceManager::GetInstance()
+                                     ->GetText(std::string(KeySaveToDevice::kTooLargeMessage).c_str())
+                                     .str();
+      ShowMessage(NumberInText(format, result), false);
+    }
+  };
+  return RunDeviceWrite(
+      [channel = &CommandChannel(), info = Operations().Info(), image = std::move(prepared.image)] {
+        return MacroDownload::Send(*channel, info, image);
+      },
+      done);
 }
 
 // ---- Controls ----

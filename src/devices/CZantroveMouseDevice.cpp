@@ -10,7 +10,9 @@
 #include "devices/KeySaveToDevice.h"
 #include "devices/KeyTableWriter.h"
 #include "devices/LearnedKeySlots.h"
+#include "devices/MacroDownload.h"
 #include "lighting/CLightControlUI.h"
+#include "platform/json/JsonFields.h"
 #include "platform/os/DebugLog.h"
 #include "platform/ui/CCheckBoxUI.h"
 #include "platform/ui/CControlFactory.h"
@@ -25,7 +27,6 @@
 #include "platform/ui/WindowApi.h"
 #include "profiles/CDeviceProfileUI.h"
 #include "profiles/DataFolders.h"
-#include "platform/json/JsonFields.h"
 #include "profiles/JsonFileUtil.h"
 
 namespace ostrel {
@@ -406,6 +407,29 @@ int CZantroveMouseDevice::WriteKeyTable(int /*profile*/, const std::vector<KeyEn
 int CZantroveMouseDevice::DownloadKeys(int profile) {
   const std::vector<KeyEntry> keys = m_keyPanel.Keys().Entries();
   return WriteKeyTable(profile, keys);
+}
+
+int CZantroveMouseDevice::DownloadMacros(int /*profile*/) {
+  MacroDownload::Prepared prepared =
+      MacroDownload::Prepare(DeviceDataFolder(), Operations().Info().MacroAreaBytes());
+  if (prepared.image.empty()) return prepared.result;
+  // A result that arrives from the worker later shows its message there.
+  const auto done = [this, queued = DeviceWorker().IsRunning()](int result) {
+    if (!queued || result == 0) return;
+    if (result == MacroDownload::kUnreachable) {
+      ShowMessage(KeySaveToDevice::kUnreachableMessage);
+    } else {
+      const std::string format = CResourceManager::GetInstance()
+                                     ->GetText(std::string(KeySaveToDevice::kTooLargeMessage).c_str())
+                                     .str();
+      ShowMessage(NumberInText(format, result), false);
+    }
+  };
+  return RunDeviceWrite(
+      [channel = &CommandChannel(), info = Operations().Info(), image = std::move(prepared.image)] {
+        return MacroDownload::Send(*channel, info, image);
+      },
+      done);
 }
 
 std::array<std::uint8_t, MouseProfileRecord::kWriteLength> CZantroveMouseDevice::BuildRecord() const {

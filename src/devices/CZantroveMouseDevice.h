@@ -55,6 +55,8 @@ class CZantroveMouseDevice : public CZantroveUSBDevice {
   void LoadDefaultProfile() override;
   int WriteKeyTable(int profile, const std::vector<KeyEntry>& keys) override;
   int DownloadKeys(int profile) override;
+  // The device folder's macros into the macro area (devices/MacroDownload.h).
+  int DownloadMacros(int profile) override;
   int WriteProfileRecord(int profile) override;
   void ReloadNameLists() override;
   void SelectFunctionTab(int kind) override;
