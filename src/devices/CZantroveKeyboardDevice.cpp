@@ -14,6 +14,7 @@
 #include "devices/KeyboardProfileRecord.h"
 #include "devices/LearnedKeySlots.h"
 #include "devices/MacroDownload.h"
+#include "macros/CMacroControlUI.h"
 #include "lighting/LightNameList.h"
 #include "platform/os/DebugLog.h"
 #include "platform/ui/CControlFactory.h"
@@ -108,6 +109,27 @@ void CZantroveKeyboardDevice::BindPageControls() {
   if (!m_pDeviceProfilePanel) DebugPrintf("keyboard: the layout has no %s", kProfilePanelName);
   SetUpKeyPanel();
   SetUpProfilePanel();
+  BindMacroEditor();
+}
+
+void CZantroveKeyboardDevice::BindMacroEditor() {
+  MacroEditorBinding::Page page;
+  page.keys = [this] { return m_keys.Entries(); };
+  page.storeKeys = [this](std::vector<KeyEntry> keys) {
+    m_keys.SetEntries(std::move(keys));
+    m_profile.WriteKeyList(m_keys.Entries());
+  };
+  page.keyPanel = [this] { return m_pKeySetPanel; };
+  page.reloadNames = [this] { ReloadNameLists(); };
+  page.refreshKeyTexts = [this] { refreshKeyTexts(); };
+  page.saveToDevice = [this] { SaveKeysToDevice(); };
+  page.host = [this]() -> IDeviceProfileHost* {
+    return m_pDeviceProfilePanel ? m_pDeviceProfilePanel->Host() : nullptr;
+  };
+  CControlUI* found = FindSubControl("macro_control");
+  auto* editor = found ? static_cast<CMacroControlUI*>(found->GetInterface(CMacroControlUI::kElementName)) : nullptr;
+  if (m_modelName.IsEmpty()) editor = nullptr;
+  m_macroBinding.Bind(editor, DeviceDataFolder(), std::move(page));
 }
 
 void CZantroveKeyboardDevice::BindZoneLights(std::vector<CDeviceKeyButtonUI*>& buttons, const char* prefix) {
@@ -515,6 +537,7 @@ void CZantroveKeyboardDevice::StoreSystemSettings(bool writeRecord) {
 
 void CZantroveKeyboardDevice::OnPageNotify(TNotifyUI& msg) {
   if (!msg.pSender) return;
+  if (m_macroBinding.HandleNotify(msg)) return;
   const std::string name = msg.pSender->GetName().str();
   const std::string type = msg.sType.str();
   using C = KeyboardSettingControls;

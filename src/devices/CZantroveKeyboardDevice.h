@@ -19,6 +19,7 @@
 
 #include "devices/CZantroveUSBDevice.h"
 #include "devices/KeyList.h"
+#include "devices/MacroEditorBinding.h"
 #include "devices/KeySlotMap.h"
 #include "devices/KeyboardKeyEditor.h"
 #include "devices/KeyboardSettingControls.h"
@@ -172,6 +173,7 @@ class CZantroveKeyboardDevice : public CZantroveUSBDevice {
   void StoreSystemSettings(bool writeRecord);
   bool SaveProfileFile();
   void SaveKeysToDevice();
+  void BindMacroEditor();
   void ShowMessage(const std::string& text, bool isResource);
 
   CKeyboardProfiledata m_profile;
@@ -179,6 +181,7 @@ class CZantroveKeyboardDevice : public CZantroveUSBDevice {
   std::atomic<bool> m_profileReload{false};
   KeyboardSystemSettings m_system;
   KeyList m_keys{KeyPage::kKeyboard};
+  MacroEditorBinding m_macroBinding;
   KeySlotMap m_slots;
   KeyboardKeyEditor m_keyEditor;
   KeyboardSettingControls m_controls;

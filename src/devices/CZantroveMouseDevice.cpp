@@ -11,6 +11,7 @@
 #include "devices/KeyTableWriter.h"
 #include "devices/LearnedKeySlots.h"
 #include "devices/MacroDownload.h"
+#include "macros/CMacroControlUI.h"
 #include "lighting/CLightControlUI.h"
 #include "platform/json/JsonFields.h"
 #include "platform/os/DebugLog.h"
@@ -185,6 +186,24 @@ void CZantroveMouseDevice::BindPageControls() {
   m_keyPanel.SetKeys({});
   m_profile.SetDefaultPath(DataFolders::DefaultProfilePath(m_modelName.str()));
   SetUpProfilePanel();
+  BindMacroEditor();
+}
+
+void CZantroveMouseDevice::BindMacroEditor() {
+  MacroEditorBinding::Page page;
+  page.keys = [this] { return m_keyPanel.Keys().Entries(); };
+  page.storeKeys = [this](std::vector<KeyEntry> keys) {
+    m_keyPanel.Keys().SetEntries(std::move(keys));
+    m_profile.WriteKeyList(m_keyPanel.Keys().Entries());
+  };
+  page.keyPanel = [this] { return m_pKeySetPanel; };
+  page.reloadNames = [this] { ReloadNameLists(); };
+  page.refreshKeyTexts = [this] { RefreshKeyTexts(); };
+  page.saveToDevice = [this] { SaveKeysToDevice(); };
+  page.host = [this]() -> IDeviceProfileHost* { return m_pDeviceProfilePanel ? m_pDeviceProfilePanel->Host() : nullptr; };
+  auto* editor = As<CMacroControlUI>(Find("macro_control"), CMacroControlUI::kElementName);
+  if (m_modelName.IsEmpty()) editor = nullptr;
+  m_macroBinding.Bind(editor, DeviceDataFolder(), std::move(page));
 }
 
 std::string CZantroveMouseDevice::DeviceFolder() const {
@@ -763,6 +782,7 @@ void CZantroveMouseDevice::OnMirrorEditLeft(int number) {
 
 void CZantroveMouseDevice::OnPageNotify(TNotifyUI& msg) {
   if (!msg.pSender) return;
+  if (m_macroBinding.HandleNotify(msg)) return;
   const std::string name = msg.pSender->GetName().str();
   const std::string& type = msg.sType.str();
   std::string prefix;

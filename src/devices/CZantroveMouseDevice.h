@@ -19,6 +19,7 @@
 #include "devices/CZantroveUSBDevice.h"
 #include "devices/DpiStageRules.h"
 #include "devices/KeyPanelBinding.h"
+#include "devices/MacroEditorBinding.h"
 #include "devices/MouseProfileRecord.h"
 #include "profiles/CMouseProfiledata.h"
 
@@ -151,9 +152,11 @@ class CZantroveMouseDevice : public CZantroveUSBDevice {
   void SelectKeyListRow();
   void ShowMessage(std::string_view text, bool isResource = true) const;
   void SaveKeysToDevice();
+  void BindMacroEditor();
 
   CMouseProfiledata m_profile;
   KeyPanelBinding m_keyPanel;
+  MacroEditorBinding m_macroBinding;
   std::vector<DpiStage> m_stages;
   int m_activeStage = 0;
   MouseSystemSettings m_system;

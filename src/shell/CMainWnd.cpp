@@ -12,6 +12,7 @@
 #include "devicelink/DeviceAccessRule.h"
 #include "devices/CZantroveMouseDevice.h"
 #include "devices/CZantroveUSBDevice.h"
+#include "devices/MacroEditorBinding.h"
 #include "platform/os/DebugLog.h"
 #include "platform/os/KnownFolders.h"
 #include "platform/ui/CControlFactory.h"
@@ -216,6 +217,7 @@ constexpr R kEditRoutes[] = {
     {"bullet_y_eidt", Any, &M::ToCurrentPage},
     {"bullet_delay_eidt", Any, &M::ToCurrentPage},
     {"macro_delay", Any, &M::ToCurrentPage},
+    {"macro_action", Any, &M::ToCurrentPage},
     {"keyset_macro_cycle_edit", Any, &M::ToCurrentPage},
 };
 
@@ -875,8 +877,14 @@ void CMainWnd::OnMenuCommand(const std::string& name) {
     OpenSettingsWindow();
   } else if (name == "autostart_menu") {
     ToggleAutostart();
+  } else if (CZantroveUSBDevice* page = CurrentPage()) {
+    // The macro editor's action menu: its items go to the page's editor.
+    TNotifyUI msg;
+    msg.sType = MacroEditorBinding::kMenuNotify;
+    msg.sVirtualWnd = name.c_str();
+    msg.pSender = page;
+    page->OnPageNotify(msg);
   }
-  // The macro action items belong to the macro editor's own menu.
 }
 
 void CMainWnd::ToggleAutostart() {
