@@ -433,11 +433,14 @@ int CZantroveKeyboardDevice::DownloadMacros(int /*profile*/) {
       ShowMessage(NumberInText(format, result), false);
     }
   };
-  return RunDeviceWrite(
+  const bool queued = DeviceWorker().IsRunning();
+  const int result = RunDeviceWrite(
       [channel = &CommandChannel(), info = Operations().Info(), image = std::move(prepared.image)] {
         return MacroDownload::Send(*channel, info, image);
       },
       done);
+  // Queued on the worker: its answer comes to `done`; nothing to tell now.
+  return queued ? 0 : result;
 }
 
 // ---- Controls ----

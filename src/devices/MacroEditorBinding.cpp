@@ -145,7 +145,7 @@ bool MacroEditorBinding::HandleNotify(TNotifyUI& msg) {
     editor_->OpenActionMenu(at);
     return true;
   }
-  if (type == DUI_MSGTYPE_KILLFOCUS && name == CMacroControlUI::kDelayEditName) {
+  if ((type == DUI_MSGTYPE_KILLFOCUS || type == DUI_MSGTYPE_RETURN) && name == CMacroControlUI::kDelayEditName) {
     editor_->SaveMacro();
     return true;
   }

@@ -445,6 +445,9 @@ CListContainerElementUI* CMacroControlUI::MakeAction(const Json::Value& event, u
   edit->SetMinNumber(0);
   edit->SetMaxNumber(static_cast<int>(MacroEvent::kMaxDelay));
   edit->SetText(std::to_string(delay).c_str());
+  // Clicks on the labels select and activate the row.
+  name->SetMouseEnabled(false);
+  state->SetMouseEnabled(false);
   row->Add(name);
   row->Add(state);
   row->Add(edit);

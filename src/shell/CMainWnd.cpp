@@ -217,7 +217,6 @@ constexpr R kEditRoutes[] = {
     {"bullet_y_eidt", Any, &M::ToCurrentPage},
     {"bullet_delay_eidt", Any, &M::ToCurrentPage},
     {"macro_delay", Any, &M::ToCurrentPage},
-    {"macro_action", Any, &M::ToCurrentPage},
     {"keyset_macro_cycle_edit", Any, &M::ToCurrentPage},
 };
 
@@ -445,6 +444,9 @@ void CMainWnd::Notify(TNotifyUI& msg) {
   } else if (type == "killfocus" || type == "return") {
     // Enter in an edit commits it as leaving it does.
     Dispatch(kEditRoutes, msg);
+  } else if (type == "itemactivate" && name.str() == "macro_action") {
+    // A macro action's menu.
+    ToCurrentPage(msg, 0);
   } else if (type == "colorchanged" || type == "click_select_end") {
     ToCurrentPage(msg, 0);
   } else if (type == "click_wpremove" || type == "click_wpedit") {
