@@ -128,7 +128,7 @@ void CZantroveKeyboardDevice::BindMacroEditor() {
   };
   CControlUI* found = FindSubControl("macro_control");
   auto* editor = found ? static_cast<CMacroControlUI*>(found->GetInterface(CMacroControlUI::kElementName)) : nullptr;
-  if (m_modelName.IsEmpty()) editor = nullptr;
+  if (GetModelName().IsEmpty()) editor = nullptr;
   m_macroBinding.Bind(editor, DeviceDataFolder(), std::move(page));
 }
 

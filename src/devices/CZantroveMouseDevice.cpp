@@ -202,7 +202,7 @@ void CZantroveMouseDevice::BindMacroEditor() {
   page.saveToDevice = [this] { SaveKeysToDevice(); };
   page.host = [this]() -> IDeviceProfileHost* { return m_pDeviceProfilePanel ? m_pDeviceProfilePanel->Host() : nullptr; };
   auto* editor = As<CMacroControlUI>(Find("macro_control"), CMacroControlUI::kElementName);
-  if (m_modelName.IsEmpty()) editor = nullptr;
+  if (GetModelName().IsEmpty()) editor = nullptr;
   m_macroBinding.Bind(editor, DeviceDataFolder(), std::move(page));
 }
 
