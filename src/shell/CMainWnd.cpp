@@ -11,6 +11,7 @@
 #include "controls/CDeviceOptionUI.h"
 #include "devicelink/DeviceAccessRule.h"
 #include "devices/CZantroveMouseDevice.h"
+#include "shell/FileDialogs.h"
 #include "devices/CZantroveUSBDevice.h"
 #include "devices/MacroEditorBinding.h"
 #include "platform/os/DebugLog.h"
@@ -157,6 +158,7 @@ constexpr R kSelectRoutes[] = {
     {"6533_voice_Op_tab", Any, &M::OnFunctionTab},
     {"magic_Op_tab", Any, &M::OnFunctionTab},
     {"Virtual7.1_Op_tab", Any, &M::OnFunctionTab},
+    {"shoot_Op_tab", Any, &M::OnFunctionTab},
 };
 
 constexpr R kSliderRoutes[] = {
@@ -257,6 +259,8 @@ struct FunctionTab {
 constexpr FunctionTab kFunctionTabs[] = {
     {"deng_Op_tab", 1},   {"key_Op_tab", 2},        {"macro_Op_tab", 3}, {"system_Op_tab", 4},
     {"cursor_Op_tab", 5}, {"6533_voice_Op_tab", 6}, {"magic_Op_tab", 7}, {"Virtual7.1_Op_tab", 8},
+    // The mouse's guns: a tab of our own beside the eight.
+    {"shoot_Op_tab", CZantroveMouseDevice::kShootTabKind},
 };
 
 // The nine title-bar controls, found at initialisation.
@@ -367,12 +371,21 @@ void CMainWnd::InitWindow() {
   // the first scan.
   if (!devices_.Create(m_pm, m_hWnd, DataFolders::AppDataFolder(), this))
     OutputDebugString("devices: no device pages");
-  for (CZantroveUSBDevice* page : devices_.Pages())
-    if (auto* mouse =
-            static_cast<CZantroveMouseDevice*>(page->GetInterface(CZantroveMouseDevice::kElementName)))
+  for (CZantroveUSBDevice* page : devices_.Pages()) {
+    auto* mouse = static_cast<CZantroveMouseDevice*>(page->GetInterface(CZantroveMouseDevice::kElementName));
+    if (mouse) {
       mouse->SetMessageSink([this](std::string_view text, bool isResource) {
         ShowMessageBox(m_hWnd, "", std::string(text).c_str(), dpi_, isResource, 0);
       });
+      mouse->SetShootFileChooser([this](bool save, std::string& path) {
+        CDuiString chosen;
+        const bool ok = save ? ShowSaveFileDialog(kShootFileFilter, m_hWnd, chosen)
+                             : ShowOpenFileDialog(kShootFileFilter, m_hWnd, chosen);
+        path = chosen.str();
+        return ok;
+      });
+    }
+  }
   for (CZantroveUSBDevice* page : devices_.Pages())
     for (CControlUI* found : m_pm.FindSubControlsByClass(page, CDeviceProfileUI::kElementName))
       if (auto* panel = static_cast<CDeviceProfileUI*>(found->GetInterface(CDeviceProfileUI::kElementName)))
@@ -402,10 +415,10 @@ void CMainWnd::OnWindowInit() {
   SetLanguage(LanguageStore::LoadLanguageIndex());
   s_screenWidth = GetSystemMetrics(SM_CXSCREEN);
   s_screenHeight = GetSystemMetrics(SM_CYSCREEN);
-  if (background_ && !IsTrayIconShown()) {
-    OutputDebugString("background start without a tray icon: the window is shown");
-    background_ = false;
-  }
+  // Without a tray icon a background start shows nothing: the window comes
+  // when the program is started again or `ostrelctl show` asks for it.
+  if (background_ && !IsTrayIconShown())
+    OutputDebugString("background start without a tray icon: the window stays hidden until asked for");
   if (!background_) ShowWindow();
   UpdateNoDeviceLink();
   devices_.StartScanning();
@@ -657,6 +670,14 @@ CDeviceProfileUI* CMainWnd::CurrentProfilePanel() const {
 void CMainWnd::OnProfileButton(TNotifyUI& msg, int) {
   if (CDeviceProfileUI* panel = CurrentProfilePanel(); panel && msg.pSender)
     panel->HandleClick(msg.pSender->GetName().GetData());
+  control_.NoteChanges(bus_);
+}
+
+int CMainWnd::ActivateProfileOn(CZantroveUSBDevice& page, const std::string& uuid) {
+  drivenPage_ = &page;
+  const int result = profileHost_.ActivateProfile(uuid);
+  drivenPage_ = nullptr;
+  return result;
 }
 
 void CMainWnd::OnFunctionTab(TNotifyUI& msg, int) {
@@ -869,10 +890,26 @@ void CMainWnd::OpenTrayMenu() {
     OutputDebugString("tray: menu.xml could not be opened");
 }
 
+void CMainWnd::ShowOnRequest() {
+  background_ = false;
+  // A window kept hidden is fitted as a click on the tray icon fits it.
+  if (!IsWindowVisible(m_hWnd)) FitWindowToMonitor();
+  ShowMainWindow();
+}
+
+void CMainWnd::HideMainWindow() {
+  CloseChildWindows();
+  ::ostrel::ShowWindow(m_hWnd, SW_HIDE);
+}
+
+void CMainWnd::Quit() {
+  CloseChildWindows();
+  Close();
+}
+
 void CMainWnd::OnMenuCommand(const std::string& name) {
   if (name == "exit") {
-    CloseChildWindows();
-    Close();
+    Quit();
   } else if (name == "about_menu") {
     OpenAboutWindow();
   } else if (name == "setwnd_menu") {
@@ -918,6 +955,7 @@ void CMainWnd::HandleTimer(UINT_PTR id) {
     case kProfileSwitchTimer:
       KillTimer(m_hWnd, id);
       if (CDeviceProfileUI* panel = CurrentProfilePanel()) panel->SwitchToComboSelection();
+      control_.NoteChanges(bus_);
       break;
     case kIdleTimer:
       KillTimer(m_hWnd, id);
@@ -1060,6 +1098,7 @@ LRESULT CMainWnd::OnWindowMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL&
       devices_.OnDeviceArrived(static_cast<std::size_t>(wParam));
       UpdateNoDeviceLink();
       if (!background_) ShowMainWindow();
+      control_.NoteChanges(bus_);
       bHandled = TRUE;
       break;
     case DevicePageHost::kDeviceAccessMessage:
@@ -1070,8 +1109,20 @@ LRESULT CMainWnd::OnWindowMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL&
     case kDeviceRemovedMessage:
       devices_.OnDeviceRemoved(static_cast<std::size_t>(wParam));
       UpdateNoDeviceLink();
+      control_.NoteChanges(bus_);
       bHandled = TRUE;
       break;
+    case ShellBus::kControlCallMessage: {
+      // A scripting call: carried out here, then answered.
+      const auto ticket = static_cast<std::uint64_t>(lParam);
+      ShellBus::ControlCall call;
+      if (bus_ && bus_->TakeControlCall(ticket, &call)) {
+        bus_->AnswerControlCall(ticket, control_.Execute(call));
+        control_.NoteChanges(bus_);
+      }
+      bHandled = TRUE;
+      break;
+    }
     case kOpenSettingsMessage:
       OpenSettingsWindow();
       bHandled = TRUE;

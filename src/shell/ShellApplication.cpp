@@ -7,6 +7,7 @@
 
 #include "controls/ProgramControls.h"
 #include "devices/CKeySetControlUI.h"
+#include "macros/CShootControlUI.h"
 #include "devices/CZantroveKeyboardDevice.h"
 #include "devices/CZantroveMouseDevice.h"
 #include "devices/CZantroveUSBDevice.h"
@@ -77,6 +78,7 @@ int ShellApplication::RegisterControls() {
   factory->RegistControl(CDeviceProfileUI::kLayoutElementName, &CDeviceProfileUI::CreateLayout);
   RegisterKeySetControl();
   RegisterMacroControl();
+  RegisterShootControl();
   RegisterMouseDevicePage();
   RegisterKeyboardDevice();
   factory->RegistControl(CUpdateInfoListItemUI::kClassName, &CUpdateInfoListItemUI::CreateControl);
