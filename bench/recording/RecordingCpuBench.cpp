@@ -94,9 +94,9 @@ TEST_F(RecordingCpu, CpuPerRecordedEvent) {
   const auto cpu0 = ProcessCpu(pid);
   const auto t1 = Clock::now();
   for (int sent = 0; sent < strokes; sent += 50) {
-    std::string keys;
-    for (int i = sent; i < std::min(strokes, sent + 50); ++i) keys += i % 2 ? " b" : " a";
-    Screen().Key(keys.substr(1));
+    std::string command = "DISPLAY=" + Screen().DisplayName() + " xdotool key --delay 2";
+    for (int i = sent; i < std::min(strokes, sent + 50); ++i) command += i % 2 ? " b" : " a";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
   }
   // The stop saves what was recorded: the measure ends with the saved file.
   Click("macro_btn_stopredio");
