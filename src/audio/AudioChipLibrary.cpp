@@ -109,6 +109,9 @@ void AudioChipLibrary::Notice(const char* text) {
 }
 
 int AudioChipLibrary::Start() {
+  // Endpoints of an earlier start are not this one's.
+  playback_ = AudioEndpoint{};
+  microphone_ = AudioEndpoint{};
   if (!LoadAudioLibrary()) return 0;
   if (ConfLibInit() != 0) Notice(kInitFailedText);
   CreateDeviceList();

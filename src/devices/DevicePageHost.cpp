@@ -4,6 +4,7 @@
 
 #include "controls/CDeviceOptionUI.h"
 #include "controls/CMpDevicePowerUI.h"
+#include "devicelink/DeviceSupportFile.h"
 #include "devices/CZantroveUSBDevice.h"
 #include "devices/DeviceWorkerWindow.h"
 #include "lighting/LightEffectCodes.h"
@@ -120,6 +121,8 @@ bool DevicePageHost::Create(CPaintManagerUI& pm, HWND mainWindow, const std::str
   m_scanner.SetAccessDeniedCallback(
       [this](std::size_t denied) { PostMessage(m_mainWindow, kDeviceAccessMessage, denied, 0); });
 
+  // The mouse pad and headset have ids only when the user gives them.
+  m_slots.ApplyDeviceSupport(DeviceSupportFile::Read(DeviceSupportFile::Path()));
   m_entries.reserve(kModelTable.size());
   for (const ModelTableRow& model : kModelTable) {
     for (std::size_t i = 0; i < kInterfaceTable.size(); ++i) {
@@ -136,13 +139,16 @@ bool DevicePageHost::Create(CPaintManagerUI& pm, HWND mainWindow, const std::str
 
 bool DevicePageHost::CreateModelPage(std::size_t rowIndex) {
   const DeviceCatalogueRow row = m_slots.Slot(rowIndex);
-  int type = row.deviceType;
-  int vendorId = row.vendorId;
-  int productId = row.productId;
+  // The model is the catalogue's own row's: ids from the user's
+  // device-support file do not change which model a row is.
+  const DeviceCatalogueRow catalogueRow = DeviceCatalogue::Row(rowIndex);
+  int type = catalogueRow.deviceType;
+  int vendorId = catalogueRow.vendorId;
+  int productId = catalogueRow.productId;
   if (type == kDeviceWirelessMouse) {
     type = kDeviceMouse;
-    if (row.pairing != 0) {
-      const DeviceCatalogueRow paired = m_slots.Slot(row.pairedRow);
+    if (catalogueRow.pairing != 0) {
+      const DeviceCatalogueRow paired = DeviceCatalogue::Row(catalogueRow.pairedRow);
       vendorId = paired.vendorId;
       productId = paired.productId;
     }

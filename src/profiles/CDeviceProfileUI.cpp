@@ -222,6 +222,8 @@ void CDeviceProfileUI::ApplyTabVisibility() {
     if (!tab || visibility[i] == ProfileTabs::Visibility::kUnchanged) continue;
     tab->SetVisible(visibility[i] == ProfileTabs::Visibility::kShown);
   }
+  for (const std::string& name : tabsWithoutPanel_)
+    if (CControlUI* tab = FindInPanel(name.c_str())) tab->SetVisible(false);
 }
 
 void CDeviceProfileUI::SelectTab(int tabNumber) {

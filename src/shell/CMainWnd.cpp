@@ -10,6 +10,7 @@
 
 #include "controls/CDeviceOptionUI.h"
 #include "devicelink/DeviceAccessRule.h"
+#include "devices/CZantroveHS6533Device.h"
 #include "devices/CZantroveMouseDevice.h"
 #include "devices/CZantroveUSBDevice.h"
 #include "platform/os/DebugLog.h"
@@ -370,6 +371,12 @@ void CMainWnd::InitWindow() {
     if (auto* mouse =
             static_cast<CZantroveMouseDevice*>(page->GetInterface(CZantroveMouseDevice::kElementName)))
       mouse->SetMessageSink([this](std::string_view text, bool isResource) {
+        ShowMessageBox(m_hWnd, "", std::string(text).c_str(), dpi_, isResource, 0);
+      });
+  for (CZantroveUSBDevice* page : devices_.Pages())
+    if (auto* headset =
+            static_cast<CZantroveHS6533Device*>(page->GetInterface(CZantroveHS6533Device::kElementName)))
+      headset->SetMessageSink([this](std::string_view text, bool isResource) {
         ShowMessageBox(m_hWnd, "", std::string(text).c_str(), dpi_, isResource, 0);
       });
   for (CZantroveUSBDevice* page : devices_.Pages())

@@ -7,8 +7,10 @@
 
 #include "controls/ProgramControls.h"
 #include "devices/CKeySetControlUI.h"
+#include "devices/CZantroveHS6533Device.h"
 #include "devices/CZantroveKeyboardDevice.h"
 #include "devices/CZantroveMouseDevice.h"
+#include "devices/CZantroveMousePadDevice.h"
 #include "devices/CZantroveUSBDevice.h"
 #include "lighting/CLightControlUI.h"
 #include "platform/hid/HidPlatform.h"
@@ -77,6 +79,8 @@ int ShellApplication::RegisterControls() {
   RegisterKeySetControl();
   RegisterMouseDevicePage();
   RegisterKeyboardDevice();
+  RegisterMousePadDevicePage();
+  RegisterHeadsetDevicePage();
   factory->RegistControl(CUpdateInfoListItemUI::kClassName, &CUpdateInfoListItemUI::CreateControl);
   factory->RegistControl(CLightControlUI::kClassName, &CLightControlUI::CreateControl);
   factory->RegistControl(CLightControlUI::kElementName, &CLightControlUI::CreateControl);
