@@ -2,6 +2,10 @@
 // in the user's devices.json a user sees four devices, and the pad's
 // lighting reaches the pad, its profile and its picture.
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "harness/Journey.h"
 
 namespace ostrel::acceptance {
@@ -9,16 +13,18 @@ namespace {
 
 using namespace std::chrono_literals;
 
-using FourDevices = Journey;
-
-std::size_t StripCount(Journey& journey) {
-  std::optional<ShownWindow> main = journey.MainWindow();
-  return main ? main->Find("device_select_layout/device_select").size() : 0;
-}
+class FourDevices : public Journey {
+ protected:
+  // The devices the strip shows.
+  std::size_t StripCount() {
+    std::optional<ShownWindow> main = MainWindow();
+    return main ? main->Find("device_select_layout/device_select").size() : 0;
+  }
+};
 
 TEST_F(FourDevices, AUserSeesFourDevicesAndChangesThePadsLighting) {
   Start({.devices = {"keyboard", "mouse", "mousepad", "headset"}});
-  EXPECT_EQ(StripCount(*this), 4u);
+  EXPECT_EQ(StripCount(), 4u);
 
   // The strip lists the models in catalogue order: mouse, keyboard, pad, headset.
   Click("device_select_layout/device_select#3");
@@ -54,16 +60,16 @@ TEST_F(FourDevices, AUserSeesFourDevicesAndChangesThePadsLighting) {
 
 TEST_F(FourDevices, WithoutTheirIdsThePadAndHeadsetStayHidden) {
   Start({.devices = {"mouse", "mousepad", "headset"}, .waitForDevices = false, .deviceSupportFile = false});
-  ASSERT_TRUE(Eventually([&] { return StripCount(*this) == 1; }));
-  EXPECT_TRUE(Throughout([&] { return StripCount(*this) == 1; }, 1500ms));
+  ASSERT_TRUE(Eventually([&] { return StripCount() == 1; }));
+  EXPECT_TRUE(Throughout([&] { return StripCount() == 1; }, 1500ms));
 }
 
 TEST_F(FourDevices, ThePadLeavesAndComesBack) {
   Start({.devices = {"mouse", "mousepad"}});
   Unplug("mousepad");
-  ASSERT_TRUE(Eventually([&] { return StripCount(*this) == 1; })) << "the pad is still listed";
+  ASSERT_TRUE(Eventually([&] { return StripCount() == 1; })) << "the pad is still listed";
   Replug("mousepad");
-  ASSERT_TRUE(Eventually([&] { return StripCount(*this) == 2; })) << "the pad did not come back";
+  ASSERT_TRUE(Eventually([&] { return StripCount() == 2; })) << "the pad did not come back";
   WaitForDeviceRead("mousepad");
 }
 
