@@ -35,12 +35,27 @@ TEST_F(FourDevices, AUserSeesFourDevicesAndChangesThePadsLighting) {
   WaitForControl("mousepad_page/mousepad_device_key_light");
   Click("mousepad_page/deng_Op_tab");
   devsim::SimulatedDevice& pad = Device("mousepad");
-  Click("mousepad_page/color_option_5");  // cyan
+  // The pad starts with the spectrum; the user picks the static light, then cyan.
+  constexpr int kStatic = 3;
+  const char* const kEffect = "mousepad_page/light_combo_modeSelect";
+  WaitForControl(kEffect);
+  Click(kEffect);
+  for (int i = 0; i < 8 && Control(kEffect)->selection < kStatic; ++i) {
+    const std::optional<int> at = Control(kEffect)->selection;
+    Press("Down");
+    Eventually([&] { return Control(kEffect)->selection != at; }, 5000ms);
+  }
+  Press("Return");
+  ASSERT_EQ(Control(kEffect)->selection, kStatic);
+  if (WaitForControl("mousepad_page/deng_7color_check").selected.value_or(false))
+    Click("mousepad_page/deng_7color_check");
+  Click("mousepad_page/color_option_5");
   // The pad's record (profile 0 at address 0): the colour in bytes 6-8, the
   // colour wheel off.
   EXPECT_TRUE(Eventually([&] {
     const std::vector<std::uint8_t> record = pad.State().Read(devsim::MemoryArea::kMemory, 0, 21);
-    return record.size() == 21 && record[5] == 0 && record[6] == 0x00 && record[7] == 0xFF && record[8] == 0xFF;
+    return record.size() == 21 && record[1] == kStatic && record[5] == 0 && record[6] == 0x00 &&
+           record[7] == 0xFF && record[8] == 0xFF;
   })) << "the pad did not take the colour";
   // The picture's lights show it.
   EXPECT_TRUE(Eventually([&] { return Pixels("mousepad_page/light_0").Count(0x00FFFF, 60) > 10; }))
