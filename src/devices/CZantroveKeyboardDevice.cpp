@@ -341,27 +341,11 @@ void CZantroveKeyboardDevice::ReadCurrentProfile() {
 }
 
 void CZantroveKeyboardDevice::ReadProfileRecord(std::function<void()> then) {
-  if (!CommandChannel().IsConnected()) {
+  const bool posted = PostProfileRecordRead([this, then](int result, std::span<const std::uint8_t> record) {
+    ApplyProfileRecord(result, record);
     if (then) then();
-    return;
-  }
-  struct ProfileRead {
-    int result = kResultNoReply;
-    std::vector<std::uint8_t> record;
-  };
-  std::shared_ptr<DeviceOperations> operations = m_operations;
-  m_deviceWorker.Post<ProfileRead>(
-      [operations] {
-        ProfileRead read;
-        read.result = operations->ReadCurrentProfile();
-        const auto record = operations->ProfileRecord();
-        read.record.assign(record.begin(), record.end());
-        return read;
-      },
-      [this, then = std::move(then)](const ProfileRead& read) {
-        ApplyProfileRecord(read.result, read.record);
-        if (then) then();
-      });
+  });
+  if (!posted && then) then();
 }
 
 void CZantroveKeyboardDevice::ApplyProfileRecord(int result, std::span<const std::uint8_t> record) {

@@ -89,7 +89,7 @@ int CZantroveMouseDevice::ScreenHeight() {
 }
 
 bool CZantroveMouseDevice::IsWireless() const {
-  return m_deviceType == kDeviceWirelessMouse || m_commandChannel.HasLongTimeout();
+  return Traits().wireless || m_commandChannel.HasLongTimeout();
 }
 
 // ---- Controls ----
@@ -265,21 +265,8 @@ void CZantroveMouseDevice::ApplyDeviceRead(int result, const DeviceInfo& info,
 }
 
 void CZantroveMouseDevice::ReadCurrentProfile() {
-  if (!m_commandChannel.IsConnected()) return;
-  struct ProfileRead {
-    int result = kResultNoReply;
-    std::vector<std::uint8_t> record;
-  };
-  std::shared_ptr<DeviceOperations> operations = m_operations;
-  m_deviceWorker.Post<ProfileRead>(
-      [operations] {
-        ProfileRead read;
-        read.result = operations->ReadCurrentProfile();
-        const auto record = operations->ProfileRecord();
-        read.record.assign(record.begin(), record.end());
-        return read;
-      },
-      [this](const ProfileRead& read) { ApplyProfileRead(read.result, read.record); });
+  PostProfileRecordRead(
+      [this](int result, std::span<const std::uint8_t> record) { ApplyProfileRead(result, record); });
 }
 
 void CZantroveMouseDevice::ApplyProfileRead(int result, std::span<const std::uint8_t> record) {
@@ -453,14 +440,9 @@ void CZantroveMouseDevice::ReloadNameLists() {
 }
 
 void CZantroveMouseDevice::SelectFunctionTab(int kind) {
-  if (kind == 4 && m_deviceType == kDeviceWirelessMouse) {
-    // A mouse on the receiver has the same system tab as a wired one.
-    m_functionTab = kind;
-    if (CTabLayoutUI* function = FindTabLayout(m_pFunctionSwitch, "device_function_switch"))
-      function->SelectItem(3);
-  } else {
-    CZantroveUSBDevice::SelectFunctionTab(kind);
-  }
+  // A mouse on the receiver has the same system tab as a wired one (its
+  // type's row says so).
+  CZantroveUSBDevice::SelectFunctionTab(kind);
   if (CControlUI* hint = Find("device_tishi_info")) hint->SetVisible(false);
 }
 

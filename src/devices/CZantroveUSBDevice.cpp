@@ -1,5 +1,6 @@
 #include "devices/CZantroveUSBDevice.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -203,7 +204,7 @@ void CZantroveUSBDevice::PushLightFrame() {
   const std::span<const LedColour> leds = FrameLeds();
   PaintButtons(m_ledButtons, leds);
   // The keyboard runs its effects itself: its page only paints.
-  if (m_deviceType == kDeviceKeyboard) return;
+  if (!Traits().streamsFrames) return;
   m_frame.fill(0);
   const std::size_t length = LightFrame::BuildStreamFrame(leds, m_frame);
   // A wireless link cannot carry the stream.
@@ -240,6 +241,25 @@ int CZantroveUSBDevice::RunDeviceWrite(std::function<int()> write, std::function
   m_deviceWorker.Post<int>(std::move(write), done ? std::function<void(const int&)>(std::move(done))
                                                   : std::function<void(const int&)>());
   return kResultOk;
+}
+
+bool CZantroveUSBDevice::PostProfileRecordRead(ProfileRecordApply apply) {
+  if (!m_commandChannel.IsConnected()) return false;
+  struct ProfileRead {
+    int result = kResultNoReply;
+    std::vector<std::uint8_t> record;
+  };
+  std::shared_ptr<DeviceOperations> operations = m_operations;
+  m_deviceWorker.Post<ProfileRead>(
+      [operations] {
+        ProfileRead read;
+        read.result = operations->ReadCurrentProfile();
+        const auto record = operations->ProfileRecord();
+        read.record.assign(record.begin(), record.end());
+        return read;
+      },
+      [apply = std::move(apply)](const ProfileRead& read) { apply(read.result, read.record); });
+  return true;
 }
 
 void CZantroveUSBDevice::StartDeviceWorker(PageDeviceWorker::Delivery delivery) {
@@ -352,7 +372,7 @@ void CZantroveUSBDevice::SelectFunctionTab(int kind) {
       functionPage = 1;
       break;
     case 4:
-      if (m_deviceType == kDeviceKeyboard || m_deviceType == kDeviceMouse) {
+      if (Traits().systemTabOnFunctionSwitch) {
         functionPage = 3;
       } else {
         keyPage = 2;
@@ -427,7 +447,7 @@ void CZantroveUSBDevice::ApplyLightSettings() {
 void CZantroveUSBDevice::ShowRecordsInPanel() {
   CLightControlUI* panel = LightPanel();
   if (!panel) return;
-  const int zones = m_deviceType == kDeviceKeyboard ? kLightZoneCount : 1;
+  const int zones = std::min(Traits().lightingZones, kLightZoneCount);
   for (int zone = 0; zone < zones; ++zone) panel->ShowLightSetting(kZones[zone], m_lightSettings[zone]);
 }
 
@@ -638,7 +658,7 @@ void CZantroveUSBDevice::ReloadNameLists() {
   const std::string defaults = DataFolders::DefaultDataFolder();
   const std::string own = DeviceDataFolder();
   // The mouse pad and headset keep their macro names under the brand's name.
-  const bool brandMacros = m_deviceType == kDeviceMousePad || m_deviceType == kDeviceHeadset;
+  const bool brandMacros = Traits().brandMacroFile;
   m_macroNames = JsonFileUtil::ReadJson(own + (brandMacros ? MacroListFile::kBrandFileName : MacroListFile::kFileName));
   m_defaultLightNames = JsonFileUtil::ReadJson(defaults + LightNameList::kDefaultFileName);
   m_userLightNames = JsonFileUtil::ReadJson(own + m_lightPrefix.str() + ".config");
@@ -664,15 +684,16 @@ std::vector<std::string> CZantroveUSBDevice::MacroNameList() const { return Macr
 // ---- Workers ----
 
 void CZantroveUSBDevice::OnNotificationUsage(std::uint16_t usage) {
-  const bool keyboard = m_deviceType == kDeviceKeyboard;
+  const DeviceTypeTraits& traits = Traits();
+  const bool keyboard = traits.keyboardUsages;
   if (usage == 0x0401) {
     OutputDebugString("接收到自动添加设备的同步信息要求");
-    RequestEntryTimer(1002, keyboard ? kKeyboardProfileRereadDelayMs : kProfileRereadDelayMs);
+    RequestEntryTimer(1002, traits.profileRereadDelayMs);
   } else if (usage == 0x0402) {
     if (!keyboard) return;
     OnProfileReloadRequest();
     OutputDebugString("接收到自动添加设备的同步信息要求");
-    RequestEntryTimer(1002, kKeyboardProfileRereadDelayMs);
+    RequestEntryTimer(1002, traits.profileRereadDelayMs);
   } else if (usage >= 0x0500 && usage <= 0x05FF) {
     if (keyboard) OnDeviceKey(1, usage - 0x0500);
   } else if (usage >= 0x0600 && usage <= 0x06FF) {
@@ -689,7 +710,7 @@ void CZantroveUSBDevice::MakeLighting() {
   m_lightingThread.reset();
   m_animator.reset();
   m_keyboardAnimator.reset();
-  if (m_deviceType == kDeviceKeyboard) {
+  if (Traits().keyboardLighting) {
     m_keyboardAnimator = std::make_unique<KeyboardLightAnimator>();
     if (!m_keyboardHost) m_keyboardHost = std::make_unique<KeyboardHost>(*this);
     // Key-driven effects sleep while nothing is lit; a key press wakes them.
@@ -828,7 +849,7 @@ void CZantroveUSBDevice::SetDeviceType(int type) {
 
 void CZantroveUSBDevice::SetHostLighting(bool on) {
   m_hostLighting = on ? 1 : 0;
-  if (on && m_deviceType == kDeviceKeyboard) m_deviceWorker.PostJob([this] { m_commandChannel.StartHostLighting(); });
+  if (on && Traits().hostLightingCommand) m_deviceWorker.PostJob([this] { m_commandChannel.StartHostLighting(); });
 }
 
 void CZantroveUSBDevice::RequestEntryTimer(unsigned timerId, unsigned delayMs) const {

@@ -28,6 +28,7 @@
 #include "devicelink/DeviceInfo.h"
 #include "devicelink/DeviceOperations.h"
 #include "devicelink/DeviceProtocol.h"
+#include "devicelink/DeviceTypeTraits.h"
 #include "devicelink/NotificationReader.h"
 #include "devices/PageDeviceWorker.h"
 #include "lighting/ILightControlHost.h"
@@ -64,9 +65,6 @@ class CZantroveUSBDevice : public CHorizontalLayoutUI, public ILightControlHost 
   // reach into the last bytes the frame keeps for the device).
   static constexpr int kUnstreamedLed = 126;
   static constexpr int kFunctionTabDefault = 1;
-  // Delays of the profile re-read asked for by the device (timer 1002).
-  static constexpr unsigned kProfileRereadDelayMs = 500;
-  static constexpr unsigned kKeyboardProfileRereadDelayMs = 100;
   // LEDs a frame can carry (512 bytes, three per LED).
   static constexpr int kMaxFrameLeds = (kLedFrameBytes + 2) / 3;
 
@@ -172,10 +170,8 @@ class CZantroveUSBDevice : public CHorizontalLayoutUI, public ILightControlHost 
   // The keyboard's key reactions (effects 7, 8, 9).
   virtual void OnDeviceKey(int event, int key);
   // Lighting zones of the page (the keyboard has three; one thread runs them).
-  virtual int LightingZoneCount() const { return m_deviceType == kDeviceKeyboard ? 3 : 1; }
-  virtual const char* LightingExitText() const {
-    return m_deviceType == kDeviceKeyboard ? "KB灯光线程设定退出" : "MS灯光线程设定退出";
-  }
+  virtual int LightingZoneCount() const { return Traits().lightingZones; }
+  virtual const char* LightingExitText() const { return Traits().lightingExitText; }
   // Starts (restarting) the page's lighting thread; ReadDevice of a page
   // calls it. The thread sleeps until the animator's next step is due.
   void StartLightingThreads();
@@ -290,6 +286,8 @@ class CZantroveUSBDevice : public CHorizontalLayoutUI, public ILightControlHost 
   void SetInterfaceRow(const DeviceCatalogueRow& row);
   const DeviceCatalogueRow& GetInterfaceRow() const { return m_interfaceRow; }
   int GetDeviceType() const { return m_deviceType; }
+  // What the page's device type has of its own.
+  const DeviceTypeTraits& Traits() const { return TraitsOf(m_deviceType); }
   // A new type makes the page's animator anew (the running thread stops).
   void SetDeviceType(int type);
   int GetRole() const { return m_role; }
@@ -343,6 +341,11 @@ class CZantroveUSBDevice : public CHorizontalLayoutUI, public ILightControlHost 
   // once (no worker), else kResultOk for "queued": a failure then reaches
   // `done`, which logs it.
   int RunDeviceWrite(std::function<int()> write, std::function<void(int)> done);
+  // Reads the device's current profile record on the page's worker; `apply`
+  // gets the result and the record on the window thread. False, with
+  // nothing posted, when the device is not connected.
+  using ProfileRecordApply = std::function<void(int result, std::span<const std::uint8_t> record)>;
+  bool PostProfileRecordRead(ProfileRecordApply apply);
 
   // Device link and identity.
   DeviceChannel m_commandChannel;

@@ -26,30 +26,6 @@ namespace {
 // its messages before it writes a line and carries on.
 constexpr std::chrono::seconds kDeliveryBound{10};
 
-const char* ArrivalText(int deviceType) {
-  switch (deviceType) {
-    case kDeviceKeyboard:
-      return "添加一个键盘设备";
-    case kDeviceMouse:
-    case kDeviceWirelessMouse:
-      return "添加一个鼠标设备";
-    default:
-      return "添加一个鼠标垫设备";  // mouse pad and headset
-  }
-}
-
-const char* RemovalText(int deviceType) {
-  switch (deviceType) {
-    case kDeviceKeyboard:
-      return "删除一个键盘设备";
-    case kDeviceMouse:
-    case kDeviceWirelessMouse:
-      return "删除一个鼠标设备";
-    default:
-      return "删除一个鼠标垫设备";
-  }
-}
-
 CTabLayoutUI* AsTab(CControlUI* control) {
   return control ? static_cast<CTabLayoutUI*>(control->GetInterface("TabLayout")) : nullptr;
 }
@@ -140,18 +116,16 @@ bool DevicePageHost::Create(CPaintManagerUI& pm, HWND mainWindow, const std::str
 bool DevicePageHost::CreateModelPage(std::size_t rowIndex) {
   const DeviceCatalogueRow row = m_slots.Slot(rowIndex);
   // The model is the catalogue's own row's: ids from the user's
-  // device-support file do not change which model a row is.
+  // device-support file do not change which model a row is. A type reached
+  // through a receiver has the model of the device paired with it.
   const DeviceCatalogueRow catalogueRow = DeviceCatalogue::Row(rowIndex);
-  int type = catalogueRow.deviceType;
+  const int type = TraitsOf(catalogueRow.deviceType).ModelType();
   int vendorId = catalogueRow.vendorId;
   int productId = catalogueRow.productId;
-  if (type == kDeviceWirelessMouse) {
-    type = kDeviceMouse;
-    if (catalogueRow.pairing != 0) {
-      const DeviceCatalogueRow paired = DeviceCatalogue::Row(catalogueRow.pairedRow);
-      vendorId = paired.vendorId;
-      productId = paired.productId;
-    }
+  if (type != catalogueRow.deviceType && catalogueRow.pairing != 0) {
+    const DeviceCatalogueRow paired = DeviceCatalogue::Row(catalogueRow.pairedRow);
+    vendorId = paired.vendorId;
+    productId = paired.productId;
   }
   std::size_t modelIndex = kModelTable.size();
   for (std::size_t i = 0; i < kModelTable.size(); ++i) {
@@ -280,7 +254,7 @@ bool DevicePageHost::SynchroniseLighting(CZantroveUSBDevice& source) {
   if (effect == CommonEffect::kNone) return false;
   // Keyboards first, then the other types.
   std::stable_partition(pages.begin(), pages.end(),
-                        [](CZantroveUSBDevice* page) { return page->GetDeviceType() == kDeviceKeyboard; });
+                        [](CZantroveUSBDevice* page) { return page->Traits().leadsSynchronisation; });
   std::vector<LightSyncTarget*> targets;
   for (CZantroveUSBDevice* page : pages) {
     LightSetting record;
@@ -332,14 +306,14 @@ DevicePageHost::DeviceEntry* DevicePageHost::FindEntryForNotification(const Devi
 void DevicePageHost::OnDeviceArrived(std::size_t slot) {
   if (slot < m_slots.Size()) {
     const DeviceCatalogueRow row = m_slots.Slot(slot);
-    OutputDebugString(ArrivalText(row.deviceType));
+    OutputDebugString(TraitsOf(row.deviceType).arrivalText);
     if (!row.path.empty()) {
       if (row.role == kRoleCommand) {
         if (DeviceEntry* entry = FindEntryForRow(row)) {
           DeviceChannel& channel = entry->page->CommandChannel();
           // Connect opens the link under the transport lock, so no worker
           // exchanges on a half-open link.
-          if (!channel.IsConnected() && channel.Connect(row.path, row.deviceType == kDeviceWirelessMouse)) {
+          if (!channel.IsConnected() && channel.Connect(row.path, TraitsOf(row.deviceType).wireless)) {
             // The page's animator is made anew when the type changes: the
             // synchronisation lets go of it first.
             if (entry->page->GetDeviceType() != row.deviceType) m_sync.SetTargets({});
@@ -365,7 +339,7 @@ void DevicePageHost::OnDeviceArrived(std::size_t slot) {
 void DevicePageHost::OnDeviceRemoved(std::size_t slot) {
   if (slot < m_slots.Size()) {
     const DeviceCatalogueRow row = m_slots.Slot(slot);
-    OutputDebugString(RemovalText(row.deviceType));
+    OutputDebugString(TraitsOf(row.deviceType).removalText);
     if (row.role == kRoleCommand) {
       if (DeviceEntry* entry = FindEntryForRow(row)) {
         entry->page->CommandChannel().Disconnect();
