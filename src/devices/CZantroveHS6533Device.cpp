@@ -13,7 +13,7 @@ CZantroveHS6533Device::CZantroveHS6533Device()
     : CZantroveMousePadDevice(std::make_unique<CHs6533Profiledata>()),
       m_headsetProfile(static_cast<CHs6533Profiledata*>(&Profile())) {
   // The live preview leaves as LED output reports, not as the stream frame.
-  m_deviceWorker.SetFrameSender(
+  DeviceWorker().SetFrameSender(
       [this](const std::uint8_t* frame, std::size_t length) { SendLedReports(frame, length); });
 }
 
@@ -30,7 +30,7 @@ void* CZantroveHS6533Device::GetInterface(const char* pstrName) {
 }
 
 void CZantroveHS6533Device::InitPage() {
-  if (m_layoutName.IsEmpty()) {
+  if (GetLayoutName().IsEmpty()) {
     CZantroveUSBDevice::InitPage();
     return;
   }
@@ -89,7 +89,7 @@ void CZantroveHS6533Device::SendLedReports(const std::uint8_t* frame, std::size_
       HeadsetLedReports::Build(HeadsetLedReports::ValuesOfFrame({frame, length}));
   // Written straight to the link; a closed link fails them silently.
   for (const HeadsetLedReports::Report& report : reports)
-    m_commandChannel.Link().SetOutputReport(report.data(), static_cast<std::uint32_t>(report.size()));
+    CommandChannel().Link().SetOutputReport(report.data(), static_cast<std::uint32_t>(report.size()));
 }
 
 void RegisterHeadsetDevicePage() {

@@ -57,7 +57,7 @@ CControlUI* CZantroveMousePadDevice::Find(const char* name) const {
 }
 
 void CZantroveMousePadDevice::InitPage() {
-  if (m_layoutName.IsEmpty()) {
+  if (GetLayoutName().IsEmpty()) {
     CZantroveUSBDevice::InitPage();
     return;
   }
@@ -66,7 +66,7 @@ void CZantroveMousePadDevice::InitPage() {
 
 void CZantroveMousePadDevice::BindPageControls() {
   auto* picture = As<CContainerUI>(Find(PictureName()), "Container");
-  m_pSelectPanel = picture;
+  SetSelectPanel(picture);
   if (!picture) {
     DebugPrintf("devices: no %s in the page layout", PictureName());
   } else {
@@ -76,39 +76,40 @@ void CZantroveMousePadDevice::BindPageControls() {
       std::string prefix;
       int number = 0;
       if (!SplitNumbered(button->GetName().str(), &prefix, &number)) continue;
-      if (prefix == "key_" && number < static_cast<int>(m_keyButtons.size())) {
-        m_keyButtons[number] = button;
-      } else if (prefix == "light_" && number < static_cast<int>(m_ledButtons.size())) {
-        m_ledButtons[number] = button;
+      if (prefix == "key_" && number < GetKeyCount()) {
+        SetKeyButton(number, button);
+      } else if (prefix == "light_" && number < GetLedCount()) {
+        SetLedButton(number, button);
         ShowButtonLight(number, 0xFFFFFF, 255);
       }
     }
   }
   m_pDeviceProfilePanel = As<CDeviceProfileUI>(Find("DeviceProfileItem"), CDeviceProfileUI::kElementName);
-  m_pProfilePanel = m_pDeviceProfilePanel;
+  SetProfilePanel(m_pDeviceProfilePanel);
   m_pLightControl = As<CLightControlUI>(Find("LightControlItem"), "LightControl");
-  m_pLightPanel = m_pLightControl;
-  m_profile->SetDefaultPath(DataFolders::DefaultProfilePath(m_modelName.str()));
+  SetLightPanel(m_pLightControl);
+  m_profile->SetDefaultPath(DataFolders::DefaultProfilePath(GetModelName().str()));
   SetUpProfilePanel();
 }
 
 std::string CZantroveMousePadDevice::DeviceFolder() const {
-  return DataFolders::DeviceAppDataFolder(m_modelName.str());
+  return DataFolders::DeviceAppDataFolder(GetModelName().str());
 }
 
 void CZantroveMousePadDevice::SetUpProfilePanel() {
-  if (!m_pDeviceProfilePanel || m_modelName.IsEmpty()) return;
-  m_pDeviceProfilePanel->SetDeviceType(m_deviceType);
-  m_pDeviceProfilePanel->SetPaths(DeviceFolder(), DataFolders::DefaultProfilePath(m_modelName.str()));
+  if (!m_pDeviceProfilePanel || GetModelName().IsEmpty()) return;
+  m_pDeviceProfilePanel->SetDeviceType(GetDeviceType());
+  m_pDeviceProfilePanel->SetPaths(DeviceFolder(), DataFolders::DefaultProfilePath(GetModelName().str()));
   m_pDeviceProfilePanel->LoadProfileList();
   m_pDeviceProfilePanel->SelectTab(1);
   if (!m_pDeviceProfilePanel->CurrentUuid().empty())
-    m_profileId = m_pDeviceProfilePanel->CurrentUuid().c_str();
+    SetProfileId(m_pDeviceProfilePanel->CurrentUuid().c_str());
 }
 
 int CZantroveMousePadDevice::ApplyProfileLighting() {
-  m_lightSettings[0] = m_profile->ReadLightSetting();
-  m_record.TakeLighting(m_lightSettings[0]);
+  const LightSetting light = m_profile->ReadLightSetting();
+  TakeLightRecord(0, light);
+  m_record.TakeLighting(light);
   ApplyLightSettings();
   // The profile's lists: the steps of its custom effect and its per-LED modes.
   m_profile->LoadLightConfiguration();
@@ -118,7 +119,7 @@ int CZantroveMousePadDevice::ApplyProfileLighting() {
 }
 
 void CZantroveMousePadDevice::ReadDevice() {
-  if (!m_commandChannel.IsConnected()) {
+  if (!CommandChannel().IsConnected()) {
     FinishDeviceRead();
     return;
   }
@@ -126,8 +127,8 @@ void CZantroveMousePadDevice::ReadDevice() {
     int result = kResultNoReply;
     DeviceInfo info;
   };
-  std::shared_ptr<DeviceOperations> operations = m_operations;
-  m_deviceWorker.Post<DeviceRead>(
+  std::shared_ptr<DeviceOperations> operations = SharedOperations();
+  DeviceWorker().Post<DeviceRead>(
       [operations] {
         DeviceRead read;
         read.result = operations->ReadDevice();
@@ -136,9 +137,9 @@ void CZantroveMousePadDevice::ReadDevice() {
       },
       [this](const DeviceRead& read) {
         if (read.result == kResultOk) {
-          m_deviceInfo = read.info;
+          SetDeviceInfo(read.info);
         } else {
-          DebugPrintf("devices: reading the %s failed (%d)", m_modelName.str().c_str(), read.result);
+          DebugPrintf("devices: reading the %s failed (%d)", GetModelName().str().c_str(), read.result);
         }
         FinishDeviceRead();
       });
@@ -152,14 +153,14 @@ void CZantroveMousePadDevice::FinishDeviceRead() {
 
 void CZantroveMousePadDevice::ReadCurrentProfile() {
   // Without a connection nothing is read and the record stays as it is.
-  if (!m_commandChannel.IsConnected()) return;
+  if (!CommandChannel().IsConnected()) return;
   struct RecordRead {
     int result = kResultNoReply;
     std::uint8_t profile = 0;
     std::vector<std::uint8_t> bytes;
   };
-  std::shared_ptr<DeviceOperations> operations = m_operations;
-  m_deviceWorker.Post<RecordRead>(
+  std::shared_ptr<DeviceOperations> operations = SharedOperations();
+  DeviceWorker().Post<RecordRead>(
       [operations] {
         RecordRead read;
         read.result = operations->ReadCurrentProfile();
@@ -174,11 +175,11 @@ void CZantroveMousePadDevice::ReadCurrentProfile() {
 void CZantroveMousePadDevice::ApplyRecordRead(int result, std::uint8_t profile,
                                               std::span<const std::uint8_t> read) {
   if (result != kResultOk || !m_record.TakeRead(profile, read))
-    DebugPrintf("devices: reading the %s's current profile failed (%d)", m_modelName.str().c_str(), result);
+    DebugPrintf("devices: reading the %s's current profile failed (%d)", GetModelName().str().c_str(), result);
 }
 
 int CZantroveMousePadDevice::WriteProfileRecord(int profile) {
-  if (!m_commandChannel.IsConnected()) return kResultNoReply;
+  if (!CommandChannel().IsConnected()) return kResultNoReply;
   // The record carries bytes of the device's own (4, 9-20) that must go back
   // as they are: until they have been read, the write reads them first, so
   // a change never overwrites them with zeros.
@@ -189,11 +190,11 @@ int CZantroveMousePadDevice::WriteProfileRecord(int profile) {
     std::uint8_t readProfile = 0;
     std::vector<std::uint8_t> read;
   };
-  std::shared_ptr<DeviceOperations> operations = m_operations;
+  std::shared_ptr<DeviceOperations> operations = SharedOperations();
   PadProfileRecord record = m_record;
   const LightSetting light = MainLightSetting();
   const bool readFirst = !m_record.IsRead();
-  m_deviceWorker.Post<RecordWrite>(
+  DeviceWorker().Post<RecordWrite>(
       [operations, record, light, readFirst, profile]() mutable {
         RecordWrite write;
         write.readFirst = readFirst;
@@ -217,7 +218,7 @@ int CZantroveMousePadDevice::WriteProfileRecord(int profile) {
         if (write.readFirst && write.readResult == kResultOk && m_record.TakeRead(write.readProfile, write.read))
           m_record.TakeLighting(light);
         if (write.result != kResultOk)
-          DebugPrintf("devices: the %s's profile record was not written (%d)", m_modelName.str().c_str(),
+          DebugPrintf("devices: the %s's profile record was not written (%d)", GetModelName().str().c_str(),
                       write.result);
       });
   return kResultOk;
@@ -239,7 +240,7 @@ int CZantroveMousePadDevice::LoadActiveProfile() {
 
 void CZantroveMousePadDevice::RefreshControls() {
   ReloadNameLists();
-  if (m_pLightControl) m_pLightControl->ShowLightSetting(LightZone::kMain, m_lightSettings[0]);
+  if (m_pLightControl) m_pLightControl->ShowLightSetting(LightZone::kMain, MainLightSetting());
 }
 
 void CZantroveMousePadDevice::LoadDefaultProfile() {
@@ -247,7 +248,7 @@ void CZantroveMousePadDevice::LoadDefaultProfile() {
   if (m_profile->LoadProfile(m_profile->GetDefaultPath()).empty()) {
     // Saving nothing over the user's profile would lose it: keep it instead.
     DebugPrintf("devices: the %s's default profile could not be read, the profile stays",
-                m_modelName.str().c_str());
+                GetModelName().str().c_str());
     LoadActiveProfile();
     return;
   }
@@ -259,12 +260,12 @@ void CZantroveMousePadDevice::LoadDefaultProfile() {
 }
 
 void CZantroveMousePadDevice::SetProfilePaths() {
-  if (m_profileId.IsEmpty() && m_pDeviceProfilePanel && !m_pDeviceProfilePanel->CurrentUuid().empty())
-    m_profileId = m_pDeviceProfilePanel->CurrentUuid().c_str();
-  if (m_profileId.IsEmpty() || m_modelName.IsEmpty()) return;
+  if (GetProfileId().IsEmpty() && m_pDeviceProfilePanel && !m_pDeviceProfilePanel->CurrentUuid().empty())
+    SetProfileId(m_pDeviceProfilePanel->CurrentUuid().c_str());
+  if (GetProfileId().IsEmpty() || GetModelName().IsEmpty()) return;
   const std::string folder = DeviceFolder();
-  m_profile->SetProfilePath(folder + m_profileId.str() + ".Json");
-  m_profile->SetLightConfigPath(folder + m_lightPrefix.str() + ".config");
+  m_profile->SetProfilePath(folder + GetProfileId().str() + ".Json");
+  m_profile->SetLightConfigPath(folder + GetLightPrefix().str() + ".config");
 }
 
 void CZantroveMousePadDevice::GetProfilePath(CDuiString& out) const {
