@@ -13,6 +13,7 @@
 #include "devices/CZantroveMousePadDevice.h"
 #include "devices/CZantroveUSBDevice.h"
 #include "lighting/CLightControlUI.h"
+#include "macros/CShootControlUI.h"
 #include "platform/hid/HidPlatform.h"
 #include "platform/os/DebugLog.h"
 #include "platform/ui/CControlFactory.h"
@@ -77,6 +78,7 @@ int ShellApplication::RegisterControls() {
   factory->RegistControl(CDeviceProfileUI::kElementName, &CDeviceProfileUI::CreateControl);
   factory->RegistControl(CDeviceProfileUI::kLayoutElementName, &CDeviceProfileUI::CreateLayout);
   RegisterKeySetControl();
+  RegisterShootControl();
   RegisterMouseDevicePage();
   RegisterKeyboardDevice();
   RegisterMousePadDevicePage();
