@@ -13,6 +13,7 @@
 #include "devices/CZantroveMousePadDevice.h"
 #include "devices/CZantroveUSBDevice.h"
 #include "lighting/CLightControlUI.h"
+#include "macros/CMacroControlUI.h"
 #include "macros/CShootControlUI.h"
 #include "platform/hid/HidPlatform.h"
 #include "platform/os/DebugLog.h"
@@ -78,6 +79,7 @@ int ShellApplication::RegisterControls() {
   factory->RegistControl(CDeviceProfileUI::kElementName, &CDeviceProfileUI::CreateControl);
   factory->RegistControl(CDeviceProfileUI::kLayoutElementName, &CDeviceProfileUI::CreateLayout);
   RegisterKeySetControl();
+  RegisterMacroControl();
   RegisterShootControl();
   RegisterMouseDevicePage();
   RegisterKeyboardDevice();
