@@ -281,8 +281,8 @@ BENCHMARK(BM_GunsSent)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations
 CMacroControlUI* BigMacroEditor() {
   MouseSetup& s = Setup();
   static CMacroControlUI* editor = [&] {
-    const std::string folder = s.page->DeviceDataFolder();
-    std::filesystem::create_directories(folder);
+    // The benchmark's own data folder (the page here has none set).
+    const std::string folder = DataFolders::DeviceAppDataFolder("mouse");
     Json::Value list;
     list["MacroInfo"][0]["MacroName"] = "big";
     list["MacroInfo"][0]["Guid"] = "3000";
@@ -295,6 +295,7 @@ CMacroControlUI* BigMacroEditor() {
     s.page->SelectFunctionTab(3);
     auto* found = static_cast<CMacroControlUI*>(
         s.page->FindSubControl("macro_control")->GetInterface(CMacroControlUI::kElementName));
+    found->SetFolder(folder);
     found->LoadMacroList();
     return found;
   }();
