@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -330,7 +331,9 @@ class UpdateTab : public SettingsWindows {
   void SetUp() override {
     SettingsWindows::SetUp();
     CSetWnd::SetDesktopOpener([this](const std::string& path) {
-      opened.push_back(path);
+      std::lock_guard<std::mutex> lock(openedMutex);
+      opened_.push_back(path);
+      if (std::this_thread::get_id() == windowThread) openedOnWindowThread = true;
       return true;
     });
   }
@@ -393,7 +396,16 @@ class UpdateTab : public SettingsWindows {
   test::TempDir serviceDir;
   std::unique_ptr<RecordingOwner> owner;
   std::unique_ptr<CSetWnd> set;
-  std::vector<std::string> opened;
+  // The files handed to the desktop so far (the window's installer worker
+  // hands them over).
+  std::vector<std::string> Opened() {
+    std::lock_guard<std::mutex> lock(openedMutex);
+    return opened_;
+  }
+  std::mutex openedMutex;
+  std::vector<std::string> opened_;
+  const std::thread::id windowThread = std::this_thread::get_id();
+  bool openedOnWindowThread = false;
 };
 
 TEST_F(UpdateTab, EveryRowCurrentShowsUpToDateWithTodayAndClearsTheMark) {
@@ -500,24 +512,61 @@ TEST_F(UpdateTab, TwoDownloadedRowsAreInstalledOneAfterTheOther) {
   EXPECT_EQ(tab->GetCurSel(), 0);
   // The first is handed to the desktop; the second waits downloaded.
   ASSERT_TRUE(PumpUntil([&] { return Status(0) == kUpdateInstalling && Status(1) == kUpdateDownloaded; }));
-  ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(opened[0], UpdateDownload::Folder() + "QJ3.deb");
-  EXPECT_EQ(test::ReadFileBytes(opened[0]), "package of QJ3");
+  ASSERT_TRUE(PumpUntil([&] { return Opened().size() == 1u; }));
+  EXPECT_EQ(Opened()[0], UpdateDownload::Folder() + "QJ3.deb");
+  EXPECT_EQ(test::ReadFileBytes(Opened()[0]), "package of QJ3");
   EXPECT_EQ(set->GetUpdateState(), CSetWnd::kUpdating);
   // Closing is not refused while the desktop installs.
   EXPECT_FALSE(set->IsUpdateBusy());
+  // The second waits for the first to be reported.
+  EXPECT_FALSE(PumpUntil([&] { return Opened().size() > 1u; }, 300));
 
   Report(1);  // the first is installed
   EXPECT_EQ(Status(0), kUpdateCurrent);
   EXPECT_FALSE(set->Row(0)->IsChecked());
-  ASSERT_EQ(opened.size(), 2u);
-  EXPECT_EQ(opened[1], UpdateDownload::Folder() + "AP.deb");
   EXPECT_EQ(Status(1), kUpdateInstalling);
+  ASSERT_TRUE(PumpUntil([&] { return Opened().size() == 2u; }));
+  EXPECT_EQ(Opened()[1], UpdateDownload::Folder() + "AP.deb");
   Report(3);  // the second failed
   EXPECT_EQ(Status(1), kUpdateFailed);
   EXPECT_TRUE(set->Row(1)->IsOptionEnabled());
   EXPECT_EQ(set->GetUpdateState(), CSetWnd::kUpdatesAvailable);
-  EXPECT_EQ(opened.size(), 2u);
+  EXPECT_FALSE(PumpUntil([&] { return Opened().size() > 2u; }, 300));
+  // The window thread never waits on the desktop's handler.
+  EXPECT_FALSE(openedOnWindowThread);
+}
+
+// A file the desktop's handler does not take ends the row in failure with
+// the message, and the next downloaded file is handed on.
+TEST_F(UpdateTab, AFileTheDesktopCannotTakeFailsAndTheNextGoesOn) {
+  CSetWnd::SetDesktopOpener([this](const std::string& path) {
+    std::lock_guard<std::mutex> lock(openedMutex);
+    opened_.push_back(path);
+    return path.find("QJ3") == std::string::npos;
+  });
+  test::LocalUpdateService service(serviceDir.path(), test::LocalUpdateService::Scheme::Https);
+  Serve(service, {"QJ3", "AP"});
+  ASSERT_TRUE(service.Start());
+  UseService(service);
+  Open({0x103});
+  ASSERT_TRUE(PumpUntil([&] { return set->GetUpdateState() == CSetWnd::kUpdatesAvailable; }));
+  std::string message;
+  waiter = [&] {
+    HWND box = Find("MsgWnd");
+    if (!box) return false;
+    message = PaintManagerOf(box)->FindControl("MessageText")->GetText().str();
+    PostMessage(box, WM_CLOSE, 0, 0);
+    return true;
+  };
+  Click("update_fw_and_ap");
+  Click("update_OK_btn");
+  ASSERT_TRUE(PumpUntil([&] { return Status(0) == kUpdateFailed && Status(1) == kUpdateInstalling; }));
+  ASSERT_TRUE(PumpUntil([&] { return Opened().size() == 2u; }));
+  EXPECT_EQ(Opened()[0], UpdateDownload::Folder() + "QJ3.deb");
+  EXPECT_EQ(Opened()[1], UpdateDownload::Folder() + "AP.deb");
+  EXPECT_EQ(message, CResourceManager::GetInstance()->GetText("update_failed_text").str());
+  EXPECT_TRUE(Logged("could not be handed to the desktop"));
+  EXPECT_TRUE(set->Row(0)->IsOptionEnabled());
 }
 
 TEST_F(UpdateTab, AFailedDownloadCanBeChosenAgain) {
@@ -531,7 +580,7 @@ TEST_F(UpdateTab, AFailedDownloadCanBeChosenAgain) {
   Click("update_fw_and_ap");
   Click("update_OK_btn");
   ASSERT_TRUE(PumpUntil([&] { return Status(0) == kUpdateFailed; }));
-  EXPECT_TRUE(opened.empty());
+  EXPECT_TRUE(Opened().empty());
   EXPECT_TRUE(set->Row(0)->IsOptionEnabled());
   EXPECT_TRUE(set->Row(0)->IsChecked());
 
@@ -541,7 +590,7 @@ TEST_F(UpdateTab, AFailedDownloadCanBeChosenAgain) {
   Click("update_fw_and_ap");
   Click("update_OK_btn");
   ASSERT_TRUE(PumpUntil([&] { return Status(0) == kUpdateInstalling; }));
-  ASSERT_EQ(opened.size(), 1u);
+  ASSERT_TRUE(PumpUntil([&] { return Opened().size() == 1u; }));
 }
 
 TEST_F(UpdateTab, AFileThatFailsItsChecksIsNeverOpened) {
@@ -573,7 +622,7 @@ TEST_F(UpdateTab, AFileThatFailsItsChecksIsNeverOpened) {
     Click("update_fw_and_ap");
     Click("update_OK_btn");
     ASSERT_TRUE(PumpUntil([&] { return Status(0) == kUpdateFailed; })) << c.what;
-    EXPECT_TRUE(opened.empty()) << c.what;
+    EXPECT_TRUE(Opened().empty()) << c.what;
     EXPECT_FALSE(std::filesystem::exists(UpdateDownload::Folder() + "AP.deb")) << c.what;
     EXPECT_TRUE(Logged("is not handed on")) << c.what;
     DestroyWindow(set->GetHWND());
