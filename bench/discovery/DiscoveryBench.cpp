@@ -36,11 +36,14 @@ class IdlePage : public CZantroveUSBDevice {
   // A static colour: drawn once, then nothing is due until a setting changes.
   // The keyboard's logo and St zones too (their effect 0 is a wave).
   void ShowStaticColour() {
-    m_lightSettings[0].selectItem = static_cast<std::uint8_t>(
-        LightEffectCodes::CodeForCommonEffect(GetDeviceType(), CommonEffect::kStatic));
-    for (LightSetting& setting : m_lightSettings) {
+    for (int zone = 0; zone < 3; ++zone) {
+      LightSetting setting = LightSettingOfZone(zone);
+      if (zone == 0)
+        setting.selectItem = static_cast<std::uint8_t>(
+            LightEffectCodes::CodeForCommonEffect(GetDeviceType(), CommonEffect::kStatic));
       setting.logoSelectItem = kZoneStatic;
       setting.stSelectItem = kZoneStatic;
+      TakeLightRecord(zone, setting);
     }
     ApplyLightSettings();
   }

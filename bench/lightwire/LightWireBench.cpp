@@ -50,7 +50,9 @@ class BenchPage : public CZantroveUSBDevice {
  public:
   ~BenchPage() override { StopWorkers(); }
   void Load(const LightSetting& main, const LightSetting& logo, const LightSetting& st) {
-    m_lightSettings = {main, logo, st};
+    TakeLightRecord(0, main);
+    TakeLightRecord(1, logo);
+    TakeLightRecord(2, st);
     ApplyLightSettings();
   }
   LightSchedule& ScheduleOfType() {

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <thread>
 
+#include "devicelink/DeviceTypeTraits.h"
+
 namespace ostrel {
 
 namespace {
@@ -93,7 +95,7 @@ int DeviceOperations::ReadCurrentProfile() {
   profileRecord_ = record;
   profileRecordLength_ = layout->readLength;
 
-  if (deviceType_ == kDeviceKeyboard && record[kKeyboardModeByte] == kPerKeyColourMode) {
+  if (TraitsOf(deviceType_).perKeyColourTable && record[kKeyboardModeByte] == kPerKeyColourMode) {
     if (!LinkUp()) return kResultNoReply;
     const std::size_t length =
         std::min<std::size_t>(static_cast<std::size_t>(info_.KeyMapLength()), ledColours_.size());
@@ -220,7 +222,7 @@ int DeviceOperations::ReadPowerStatus() {
 }
 
 int DeviceOperations::StartHostLighting() {
-  if (deviceType_ != kDeviceKeyboard) return kResultOk;
+  if (!TraitsOf(deviceType_).hostLightingCommand) return kResultOk;
   if (!LinkUp()) return kResultNoReply;
   return channel_.StartHostLighting();
 }

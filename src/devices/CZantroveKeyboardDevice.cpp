@@ -81,7 +81,7 @@ void CZantroveKeyboardDevice::DoInit() {
 // ---- Binding ----
 
 void CZantroveKeyboardDevice::InitPage() {
-  if (m_layoutName.IsEmpty()) {
+  if (GetLayoutName().IsEmpty()) {
     CZantroveUSBDevice::InitPage();
     return;
   }
@@ -98,21 +98,22 @@ void CZantroveKeyboardDevice::BindPageControls() {
   m_pDeviceProfilePanel =
       profile ? static_cast<CDeviceProfileUI*>(profile->GetInterface(CDeviceProfileUI::kElementName))
               : nullptr;
-  m_pProfilePanel = m_pDeviceProfilePanel;
-  m_pLightPanel = find(kLightPanelName);
+  SetProfilePanel(m_pDeviceProfilePanel);
+  SetLightPanel(find(kLightPanelName));
   m_pMacroPanel = find(kMacroPanelName);
-  BindZoneLights(m_zone2Buttons, kLogoLightPrefix);
-  BindZoneLights(m_zone3Buttons, kStLightPrefix);
+  BindZoneLights(LightZone::kLogo, kLogoLightPrefix);
+  BindZoneLights(LightZone::kSt, kStLightPrefix);
   if (!m_pKeySetPanel) DebugPrintf("keyboard: the layout has no %s", kKeySetPanelName);
   if (!m_pDeviceProfilePanel) DebugPrintf("keyboard: the layout has no %s", kProfilePanelName);
   SetUpKeyPanel();
   SetUpProfilePanel();
 }
 
-void CZantroveKeyboardDevice::BindZoneLights(std::vector<CDeviceKeyButtonUI*>& buttons, const char* prefix) {
-  for (std::size_t i = 0; i < buttons.size(); ++i) {
+void CZantroveKeyboardDevice::BindZoneLights(LightZone zone, const char* prefix) {
+  for (int i = 0; i < ZoneButtonCount(zone); ++i) {
     CControlUI* found = FindSubControl((prefix + std::to_string(i)).c_str());
-    buttons[i] = found ? static_cast<CDeviceKeyButtonUI*>(found->GetInterface("DeviceKeyButton")) : nullptr;
+    SetZoneButton(zone, i,
+                  found ? static_cast<CDeviceKeyButtonUI*>(found->GetInterface("DeviceKeyButton")) : nullptr);
   }
 }
 
@@ -125,18 +126,18 @@ bool CZantroveKeyboardDevice::SelectKeyPanel(int panel) {
     return false;
   }
   m_keyPanel = panel;
-  m_pSelectPanel = container;
-  std::fill(m_keyButtons.begin(), m_keyButtons.end(), nullptr);
-  std::fill(m_ledButtons.begin(), m_ledButtons.end(), nullptr);
+  SetSelectPanel(container);
+  ClearKeyButtons();
+  ClearLedButtons();
   for (int i = 0; i < container->GetCount(); ++i) {
     CControlUI* child = container->GetItemAt(i);
     if (!child || CDuiString(child->GetClass()) != "DeviceKeyButton") continue;
     auto* button = static_cast<CDeviceKeyButtonUI*>(child->GetInterface("DeviceKeyButton"));
     if (!button) continue;
     int number = 0;
-    if (NumberAfter(button->GetName(), "key_", &number) && number < m_keyCount) m_keyButtons[number] = button;
-    if (NumberAfter(button->GetUserData(), "light_", &number) && number < m_ledCount) {
-      m_ledButtons[number] = button;
+    if (NumberAfter(button->GetName(), "key_", &number) && number < GetKeyCount()) SetKeyButton(number, button);
+    if (NumberAfter(button->GetUserData(), "light_", &number) && number < GetLedCount()) {
+      SetLedButton(number, button);
       ShowButtonLight(number, 0xFFFFFF, 255);
     }
   }
@@ -165,13 +166,13 @@ void CZantroveKeyboardDevice::SetUpProfilePanel() {
 }
 
 std::string CZantroveKeyboardDevice::KeySlotsPath() const {
-  return LearnedKeySlots::PathFor(DeviceFolder(), m_operations->Info().FirmwareVersion());
+  return LearnedKeySlots::PathFor(DeviceFolder(), SharedOperations()->Info().FirmwareVersion());
 }
 
 std::string CZantroveKeyboardDevice::DeviceFolder() const {
-  std::string folder = m_dataFolder.IsEmpty() ? DataFolders::AppDataFolder() : m_dataFolder.str();
+  std::string folder = GetDataFolder().IsEmpty() ? DataFolders::AppDataFolder() : GetDataFolder().str();
   if (!folder.empty() && folder.back() != '/') folder += '/';
-  folder += m_modelName.IsEmpty() ? DefaultProfileBuilder::kKeyboardName : m_modelName.str();
+  folder += GetModelName().IsEmpty() ? DefaultProfileBuilder::kKeyboardName : GetModelName().str();
   folder += '/';
   std::error_code error;
   std::filesystem::create_directories(folder, error);
@@ -179,18 +180,18 @@ std::string CZantroveKeyboardDevice::DeviceFolder() const {
 }
 
 std::string CZantroveKeyboardDevice::DefaultProfilePath() const {
-  return DataFolders::DefaultProfilePath(m_modelName.IsEmpty() ? DefaultProfileBuilder::kKeyboardName
-                                                               : m_modelName.str());
+  return DataFolders::DefaultProfilePath(GetModelName().IsEmpty() ? DefaultProfileBuilder::kKeyboardName
+                                                               : GetModelName().str());
 }
 
 // ---- Profile ----
 
 void CZantroveKeyboardDevice::SetProfilePaths() {
   m_profile.SetDefaultPath(DefaultProfilePath());
-  if (!JsonFileUtil::IsValidId(m_profileId.str())) return;
+  if (!JsonFileUtil::IsValidId(GetProfileId().str())) return;
   const std::string folder = DeviceFolder();
-  m_profile.SetProfilePath(folder + m_profileId.str() + ".Json");
-  m_profile.SetLightConfigPath(folder + m_lightPrefix.str() + ".config");
+  m_profile.SetProfilePath(folder + GetProfileId().str() + ".Json");
+  m_profile.SetLightConfigPath(folder + GetLightPrefix().str() + ".config");
 }
 
 void CZantroveKeyboardDevice::GetProfilePath(CDuiString& out) const {
@@ -198,7 +199,7 @@ void CZantroveKeyboardDevice::GetProfilePath(CDuiString& out) const {
 }
 
 int CZantroveKeyboardDevice::LoadActiveProfile() {
-  if (!JsonFileUtil::IsValidId(m_profileId.str())) {
+  if (!JsonFileUtil::IsValidId(GetProfileId().str())) {
     OutputDebugString("keyboard: no profile chosen, nothing loaded");
     return 0;
   }
@@ -220,7 +221,7 @@ void CZantroveKeyboardDevice::LoadDefaultProfile() {
     LoadActiveProfile();
     return;
   }
-  m_profileLoaded = JsonFileUtil::IsValidId(m_profileId.str());
+  m_profileLoaded = JsonFileUtil::IsValidId(GetProfileId().str());
   TakeProfile();
   SaveActiveProfile();
   RefreshControls();
@@ -239,9 +240,9 @@ void CZantroveKeyboardDevice::TakeProfile() {
 }
 
 int CZantroveKeyboardDevice::ApplyProfileLighting() {
-  m_lightSettings[0] = m_profile.ReadLightSetting();
-  m_lightSettings[1] = m_profile.ReadLogoLightSetting();
-  m_lightSettings[2] = m_profile.ReadStLightSetting();
+  TakeLightRecord(0, m_profile.ReadLightSetting());
+  TakeLightRecord(1, m_profile.ReadLogoLightSetting());
+  TakeLightRecord(2, m_profile.ReadStLightSetting());
   ApplyLightSettings();
   // The profile's lists: the steps of its custom effect and its per-LED modes.
   m_profile.LoadLightConfiguration();
@@ -281,9 +282,9 @@ void CZantroveKeyboardDevice::ReadDevice() {
     std::vector<std::uint8_t> keyMap;
     std::vector<std::uint8_t> attributes;
   };
-  std::shared_ptr<DeviceOperations> operations = m_operations;
-  DeviceChannel* channel = &m_commandChannel;
-  m_deviceWorker.Post<DeviceRead>(
+  std::shared_ptr<DeviceOperations> operations = SharedOperations();
+  DeviceChannel* channel = &CommandChannel();
+  DeviceWorker().Post<DeviceRead>(
       [operations, channel] {
         DeviceRead read;
         read.ok = channel->IsConnected() && operations->ReadDevice() == kResultOk;
@@ -300,26 +301,26 @@ void CZantroveKeyboardDevice::ApplyDeviceRead(bool ok, std::span<const std::uint
                                               std::span<const std::uint8_t> attributes) {
   std::map<int, int> keyLeds;
   if (ok) {
-    std::copy_n(keyMap.begin(), std::min(keyMap.size(), m_keyMap.size()), m_keyMap.begin());
-    std::copy_n(attributes.begin(), std::min(attributes.size(), m_keyAttributes.size()),
-                m_keyAttributes.begin());
+    StoreKeyTables(keyMap, attributes);
     LearnedKeySlots::Resolve(m_slots, keyMap, KeyboardFactoryKeyTable, KeySlotsPath());
   } else {
     m_slots.Clear();
   }
   const std::vector<std::uint8_t> leds = m_slots.SlotAttributes(attributes);
-  m_uiKeyToSlot.clear();
-  m_slotToAttribute.clear();
+  std::map<int, int> uiKeyToSlot;
+  std::map<int, int> slotToAttribute;
   for (std::size_t key = 0; key < m_slots.KeyCount(); ++key) {
     const int led = key < leds.size() ? leds[key] : KeySlotMap::kNoLed;
     keyLeds[static_cast<int>(key)] = led;
     if (m_slots.HasSlot(key)) {
-      m_uiKeyToSlot[static_cast<int>(key)] = m_slots.Slot(key);
-      m_slotToAttribute[m_slots.Slot(key)] = led;
+      uiKeyToSlot[static_cast<int>(key)] = m_slots.Slot(key);
+      slotToAttribute[m_slots.Slot(key)] = led;
     }
     DebugPrintf("%d,%d", static_cast<int>(key), led);
   }
   SetKeyLedMap(keyLeds);
+  SetKeySlotMap(uiKeyToSlot);
+  SetSlotAttributes(slotToAttribute);
   LoadActiveProfile();
   ReadProfileRecord([this] {
     RefreshControls();
@@ -341,27 +342,11 @@ void CZantroveKeyboardDevice::ReadCurrentProfile() {
 }
 
 void CZantroveKeyboardDevice::ReadProfileRecord(std::function<void()> then) {
-  if (!CommandChannel().IsConnected()) {
+  const bool posted = PostProfileRecordRead([this, then](int result, std::span<const std::uint8_t> record) {
+    ApplyProfileRecord(result, record);
     if (then) then();
-    return;
-  }
-  struct ProfileRead {
-    int result = kResultNoReply;
-    std::vector<std::uint8_t> record;
-  };
-  std::shared_ptr<DeviceOperations> operations = m_operations;
-  m_deviceWorker.Post<ProfileRead>(
-      [operations] {
-        ProfileRead read;
-        read.result = operations->ReadCurrentProfile();
-        const auto record = operations->ProfileRecord();
-        read.record.assign(record.begin(), record.end());
-        return read;
-      },
-      [this, then = std::move(then)](const ProfileRead& read) {
-        ApplyProfileRecord(read.result, read.record);
-        if (then) then();
-      });
+  });
+  if (!posted && then) then();
 }
 
 void CZantroveKeyboardDevice::ApplyProfileRecord(int result, std::span<const std::uint8_t> record) {
@@ -369,20 +354,20 @@ void CZantroveKeyboardDevice::ApplyProfileRecord(int result, std::span<const std
     DebugPrintf("keyboard: reading the current profile failed (%d)", result);
     return;
   }
-  LightSetting main = m_lightSettings[0], logo = m_lightSettings[1], strip = m_lightSettings[2];
+  LightSetting main = LightSettingOfZone(0), logo = LightSettingOfZone(1), strip = LightSettingOfZone(2);
   if (!KeyboardProfileRecord::ReadZones(record, main, logo, strip)) return;
-  m_lightSettings[0] = main;
-  m_lightSettings[1] = logo;
-  m_lightSettings[2] = strip;
+  TakeLightRecord(0, main);
+  TakeLightRecord(1, logo);
+  TakeLightRecord(2, strip);
   ApplyLightSettings();
 }
 
 int CZantroveKeyboardDevice::WriteProfileRecord(int profile) {
   const KeyboardProfileRecord::Bytes record =
-      KeyboardProfileRecord::Build(m_lightSettings[0], m_lightSettings[1], m_lightSettings[2], m_system, 0);
+      KeyboardProfileRecord::Build(LightSettingOfZone(0), LightSettingOfZone(1), LightSettingOfZone(2), m_system, 0);
   if (!CommandChannel().IsConnected() || profile < 0) return 0;
   // Written on the page's worker; a failure is logged when it comes back.
-  std::shared_ptr<DeviceOperations> operations = m_operations;
+  std::shared_ptr<DeviceOperations> operations = SharedOperations();
   return RunDeviceWrite([operations, profile, record] { return operations->WriteProfileRecord(profile, record); },
                         [this, profile](int result) {
                           if (result != kResultOk && CommandChannel().IsConnected())
@@ -394,7 +379,7 @@ int CZantroveKeyboardDevice::WriteKeyTable(int /*profile*/, const std::vector<Ke
   if (!CommandChannel().IsConnected()) return 0;
   // Written on the page's worker; the slots learn from the write when it
   // comes back.
-  std::shared_ptr<DeviceOperations> operations = m_operations;
+  std::shared_ptr<DeviceOperations> operations = SharedOperations();
   return RunDeviceWrite(
       [operations, keys, slots = m_slots] { return KeyTableWriter::WriteKeyTable(*operations, keys, slots); },
       [this, keys](int result) {
@@ -425,8 +410,8 @@ void CZantroveKeyboardDevice::ProvideUserLightNames() {
   // The colour groups of effect 20 are the names of the user's light
   // configuration; without one the group combo would be empty and no key
   // colour could be kept. A first start gets the shipped configuration.
-  if (m_modelName.IsEmpty()) return;
-  const std::string path = DeviceDataFolder() + m_lightPrefix.str() + ".config";
+  if (GetModelName().IsEmpty()) return;
+  const std::string path = DeviceDataFolder() + GetLightPrefix().str() + ".config";
   std::error_code error;
   if (std::filesystem::exists(path, error)) return;
   const Json::Value shipped =
@@ -446,8 +431,9 @@ void CZantroveKeyboardDevice::RefreshControls() {
 void CZantroveKeyboardDevice::refreshKeyTexts() {
   const std::vector<std::string> names = MacroNames();
   const std::vector<KeyButtonText> texts = KeyTextRefresh::Keyboard(m_keys.Entries(), names, &Translate);
-  for (std::size_t i = 0; i < texts.size() && i < m_keyButtons.size(); ++i) {
-    CDeviceKeyButtonUI* button = m_keyButtons[i];
+  const std::vector<CDeviceKeyButtonUI*>& keyButtons = KeyButtons();
+  for (std::size_t i = 0; i < texts.size() && i < keyButtons.size(); ++i) {
+    CDeviceKeyButtonUI* button = keyButtons[i];
     if (!button) continue;
     button->SetUserToolTipTitle(texts[i].toolTitle.c_str());
     button->SetUserToolTipText(texts[i].toolText.c_str());
@@ -468,8 +454,9 @@ void CZantroveKeyboardDevice::ValidateMacroKeys() {
 void CZantroveKeyboardDevice::SelectFunctionTab(int kind) {
   CZantroveUSBDevice::SelectFunctionTab(kind);
   if (kind != kLightingTab && kind != kKeyTab) return;
-  if (static_cast<std::size_t>(kFnKey) < m_keyButtons.size() && m_keyButtons[kFnKey])
-    m_keyButtons[kFnKey]->SetEnabled(kind == kLightingTab);
+  const std::vector<CDeviceKeyButtonUI*>& keyButtons = KeyButtons();
+  if (static_cast<std::size_t>(kFnKey) < keyButtons.size() && keyButtons[kFnKey])
+    keyButtons[kFnKey]->SetEnabled(kind == kLightingTab);
 }
 
 void CZantroveKeyboardDevice::showKey(int index) {

@@ -110,7 +110,7 @@ class CZantroveKeyboardDevice : public CZantroveUSBDevice {
   // Binds the key buttons ("key_"n) and LED buttons (user data "light_"n)
   // of panel "keyboard_device_key_light_"n. False when there is no such panel.
   bool SelectKeyPanel(int panel);
-  void BindZoneLights(std::vector<CDeviceKeyButtonUI*>& buttons, const char* prefix);
+  void BindZoneLights(LightZone zone, const char* prefix);
   // The tooltip and same-as-label state of every key button from its function.
   void refreshKeyTexts();
 
@@ -151,6 +151,28 @@ class CZantroveKeyboardDevice : public CZantroveUSBDevice {
   // shows them; without either they are logged.
   using MessageHandler = std::function<void(const std::string& text, bool isResource)>;
   void SetMessageHandler(MessageHandler handler) { m_messageHandler = std::move(handler); }
+
+ protected:
+  // What the page uses of the base beside its public operations: the
+  // lighting records, device work on the page's worker, the key tables the
+  // device gave, and the controls its InitPage binds.
+  using CZantroveUSBDevice::ApplyLightSettings;
+  using CZantroveUSBDevice::TakeLightRecord;
+  using CZantroveUSBDevice::PostProfileRecordRead;
+  using CZantroveUSBDevice::RunDeviceWrite;
+  using CZantroveUSBDevice::SharedOperations;
+  using CZantroveUSBDevice::SetSlotAttributes;
+  using CZantroveUSBDevice::StoreKeyTables;
+  using CZantroveUSBDevice::ClearKeyButtons;
+  using CZantroveUSBDevice::ClearLedButtons;
+  using CZantroveUSBDevice::SetKeyButton;
+  using CZantroveUSBDevice::SetLedButton;
+  using CZantroveUSBDevice::SetLightPanel;
+  using CZantroveUSBDevice::SetProfilePanel;
+  using CZantroveUSBDevice::SetSelectPanel;
+  using CZantroveUSBDevice::SetZoneButton;
+  using CZantroveUSBDevice::ShowButtonLight;
+  using CZantroveUSBDevice::ZoneButtonCount;
 
  private:
   void SetUpKeyPanel();

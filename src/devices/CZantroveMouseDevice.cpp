@@ -89,7 +89,7 @@ int CZantroveMouseDevice::ScreenHeight() {
 }
 
 bool CZantroveMouseDevice::IsWireless() const {
-  return m_deviceType == kDeviceWirelessMouse || m_commandChannel.HasLongTimeout();
+  return Traits().wireless || CommandChannel().HasLongTimeout();
 }
 
 // ---- Controls ----
@@ -117,7 +117,7 @@ CCheckBoxUI* CZantroveMouseDevice::StageCheck(int stage) const {
 // ---- Page operations ----
 
 void CZantroveMouseDevice::InitPage() {
-  if (m_layoutName.IsEmpty()) {
+  if (GetLayoutName().IsEmpty()) {
     CZantroveUSBDevice::InitPage();
     return;
   }
@@ -139,13 +139,12 @@ void CZantroveMouseDevice::BindSelectPanel(CContainerUI* panel) {
     int number = 0;
     if (!SplitNumbered(name, &prefix, &number)) continue;
     if (prefix == "key_" && number < static_cast<int>(kMouseKeyCount)) {
-      if (number >= static_cast<int>(m_keyButtons.size())) m_keyButtons.resize(number + 1, nullptr);
-      m_keyButtons[number] = button;
-    } else if (prefix == "light_" && number < m_ledCount) {
-      m_ledButtons[number] = button;
+      SetKeyButton(number, button);
+    } else if (prefix == "light_" && number < GetLedCount()) {
+      SetLedButton(number, button);
       ShowButtonLight(number, 0xFFFFFF, 255);
-    } else if (prefix == "light_0_" && number < static_cast<int>(m_zone2Buttons.size())) {
-      m_zone2Buttons[number] = button;
+    } else if (prefix == "light_0_" && number < ZoneButtonCount(LightZone::kLogo)) {
+      SetZoneButton(LightZone::kLogo, number, button);
     }
   }
 }
@@ -157,56 +156,57 @@ void CZantroveMouseDevice::BindPageControls() {
     OutputDebugString("mouse: no mouse_device_seting_layout in the page layout");
     return;
   }
-  m_pSelectPanel = nullptr;
+  CContainerUI* selectPanel = nullptr;
   for (int i = 0; i < container->GetCount(); ++i) {
     CControlUI* child = container->GetItemAt(i);
     if (!child || CDuiString(child->GetClass()) != "SelectPanel") continue;
     auto* panel = As<CContainerUI>(child, "Container");
     if (!panel) continue;
-    if (!m_pSelectPanel) m_pSelectPanel = panel;
+    if (!selectPanel) selectPanel = panel;
     BindSelectPanel(panel);
   }
+  SetSelectPanel(selectPanel);
 
   m_pDeviceProfilePanel = As<CDeviceProfileUI>(Find("DeviceProfileItem"), CDeviceProfileUI::kElementName);
-  m_pProfilePanel = m_pDeviceProfilePanel;
+  SetProfilePanel(m_pDeviceProfilePanel);
   m_pLightControl = As<CLightControlUI>(Find("LightControlItem"), "LightControl");
-  m_pLightPanel = m_pLightControl;
+  SetLightPanel(m_pLightControl);
   m_pMacroPanel = Find("MacroControlItem");
   m_pShootPanel = Find("ShootControlItem");
   m_pKeySetPanel = As<CKeySetControlUI>(Find("KeySetControlItem"), CKeySetControlUI::kClassName);
 
-  m_keyPanel.Bind(m_pKeySetPanel, &m_profile, m_deviceType);
+  m_keyPanel.Bind(m_pKeySetPanel, &m_profile, GetDeviceType());
   if (m_pKeySetPanel) {
     m_pKeySetPanel->SetMessageHandler([this](std::string_view key) { ShowMessage(key); });
     m_pKeySetPanel->SetStoredHandler([this] { RefreshKeyTexts(); });
     m_pKeySetPanel->SetSaveToDeviceHandler([this] { SaveKeysToDevice(); });
   }
   m_keyPanel.SetKeys({});
-  m_profile.SetDefaultPath(DataFolders::DefaultProfilePath(m_modelName.str()));
+  m_profile.SetDefaultPath(DataFolders::DefaultProfilePath(GetModelName().str()));
   SetUpProfilePanel();
 }
 
 std::string CZantroveMouseDevice::DeviceFolder() const {
-  return DataFolders::DeviceAppDataFolder(m_modelName.str());
+  return DataFolders::DeviceAppDataFolder(GetModelName().str());
 }
 
 std::string CZantroveMouseDevice::KeySlotsPath() const {
-  return LearnedKeySlots::PathFor(DeviceFolder(), m_deviceInfo.FirmwareVersion());
+  return LearnedKeySlots::PathFor(DeviceFolder(), GetDeviceInfo().FirmwareVersion());
 }
 
 void CZantroveMouseDevice::SetUpProfilePanel() {
-  if (!m_pDeviceProfilePanel || m_modelName.IsEmpty()) return;
-  m_pDeviceProfilePanel->SetDeviceType(m_deviceType);
-  m_pDeviceProfilePanel->SetPaths(DeviceFolder(), DataFolders::DefaultProfilePath(m_modelName.str()));
+  if (!m_pDeviceProfilePanel || GetModelName().IsEmpty()) return;
+  m_pDeviceProfilePanel->SetDeviceType(GetDeviceType());
+  m_pDeviceProfilePanel->SetPaths(DeviceFolder(), DataFolders::DefaultProfilePath(GetModelName().str()));
   m_pDeviceProfilePanel->LoadProfileList();
   m_pDeviceProfilePanel->SelectTab(1);
   if (!m_pDeviceProfilePanel->CurrentUuid().empty())
-    m_profileId = m_pDeviceProfilePanel->CurrentUuid().c_str();
+    SetProfileId(m_pDeviceProfilePanel->CurrentUuid().c_str());
 }
 
 int CZantroveMouseDevice::ApplyProfileLighting() {
   // The mouse has one lighting zone; its preview restarts from the record.
-  m_lightSettings[0] = m_profile.ReadLightSetting();
+  TakeLightRecord(0, m_profile.ReadLightSetting());
   ApplyLightSettings();
   // The profile's lists: the steps of its custom effect and its per-LED modes.
   m_profile.LoadLightConfiguration();
@@ -223,8 +223,8 @@ void CZantroveMouseDevice::ReadDevice() {
     DeviceInfo info;
     std::vector<std::uint8_t> keyMap;
   };
-  std::shared_ptr<DeviceOperations> operations = m_operations;
-  m_deviceWorker.Post<DeviceRead>(
+  std::shared_ptr<DeviceOperations> operations = SharedOperations();
+  DeviceWorker().Post<DeviceRead>(
       [operations] {
         DeviceRead read;
         read.result = operations->ReadDevice();
@@ -239,11 +239,11 @@ void CZantroveMouseDevice::ReadDevice() {
 void CZantroveMouseDevice::ApplyDeviceRead(int result, const DeviceInfo& info,
                                            std::span<const std::uint8_t> keyMap) {
   if (result == kResultOk) {
-    m_deviceInfo = info;
+    SetDeviceInfo(info);
     LearnedKeySlots::Resolve(m_keyPanel.Slots(), keyMap, MouseFactoryKeyTable, KeySlotsPath());
-    m_limits.step = m_deviceInfo.DpiStep();
-    m_limits.highestSteps = m_deviceInfo.HighestDpiSteps();
-    m_limits.lowestDpi = m_deviceInfo.LowestDpi();
+    m_limits.step = info.DpiStep();
+    m_limits.highestSteps = info.HighestDpiSteps();
+    m_limits.lowestDpi = info.LowestDpi();
     for (int stage = 0; stage < kStageCount; ++stage) {
       if (CSliderUI* slider = StageSlider(stage)) {
         slider->SetMinValue(0);
@@ -265,21 +265,8 @@ void CZantroveMouseDevice::ApplyDeviceRead(int result, const DeviceInfo& info,
 }
 
 void CZantroveMouseDevice::ReadCurrentProfile() {
-  if (!m_commandChannel.IsConnected()) return;
-  struct ProfileRead {
-    int result = kResultNoReply;
-    std::vector<std::uint8_t> record;
-  };
-  std::shared_ptr<DeviceOperations> operations = m_operations;
-  m_deviceWorker.Post<ProfileRead>(
-      [operations] {
-        ProfileRead read;
-        read.result = operations->ReadCurrentProfile();
-        const auto record = operations->ProfileRecord();
-        read.record.assign(record.begin(), record.end());
-        return read;
-      },
-      [this](const ProfileRead& read) { ApplyProfileRead(read.result, read.record); });
+  PostProfileRecordRead(
+      [this](int result, std::span<const std::uint8_t> record) { ApplyProfileRead(result, record); });
 }
 
 void CZantroveMouseDevice::ApplyProfileRead(int result, std::span<const std::uint8_t> record) {
@@ -304,7 +291,7 @@ void CZantroveMouseDevice::ApplyProfileRead(int result, std::span<const std::uin
   m_activeStage = state->activeStage;
   m_profile.SetActiveStage(m_activeStage);
   SaveActiveProfile();
-  m_lightSettings[0] = light;
+  TakeLightRecord(0, light);
   ApplyLightSettings();
   RefreshControls();
 }
@@ -358,8 +345,8 @@ void CZantroveMouseDevice::RefreshControls() {
   ReloadNameLists();
   RefreshKeyTexts();
   // The key open in the panel shows its function in this profile.
-  if (m_selectedKey >= 0) m_keyPanel.ShowKey(m_selectedKey);
-  if (m_pLightControl) m_pLightControl->ShowLightSetting(LightZone::kMain, m_lightSettings[0]);
+  if (GetSelectedKey() >= 0) m_keyPanel.ShowKey(GetSelectedKey());
+  if (m_pLightControl) m_pLightControl->ShowLightSetting(LightZone::kMain, LightSettingOfZone(0));
   ShowStageChecks();
   if (CSliderUI* slider = As<CSliderUI>(Find("pointer_speed_slider"), "Slider"))
     slider->SetValue(m_system.mouseSpeed);
@@ -383,7 +370,7 @@ int CZantroveMouseDevice::WriteKeyTable(int /*profile*/, const std::vector<KeyEn
   // The key table is the device's one table (block 0) whatever profile is
   // asked for. Written on the page's worker with the keys and slots of now;
   // the slots learn from the write when it comes back.
-  std::shared_ptr<DeviceOperations> operations = m_operations;
+  std::shared_ptr<DeviceOperations> operations = SharedOperations();
   return RunDeviceWrite(
       [operations, keys, slots = m_keyPanel.Slots()] {
         return KeyTableWriter::WriteKeyTable(*operations, keys, slots);
@@ -424,11 +411,11 @@ std::array<std::uint8_t, MouseProfileRecord::kWriteLength> CZantroveMouseDevice:
 int CZantroveMouseDevice::WriteRecord(int profile, const std::function<void()>& whileSettling) {
   const auto record = BuildRecord();
   const auto logFailure = [this, profile](int result) {
-    if (result != kResultOk && m_commandChannel.IsConnected())
+    if (result != kResultOk && CommandChannel().IsConnected())
       DebugPrintf("mouse: profile record %d not written (%d)", profile, result);
   };
-  std::shared_ptr<DeviceOperations> operations = m_operations;
-  if (!m_deviceWorker.IsRunning()) {
+  std::shared_ptr<DeviceOperations> operations = SharedOperations();
+  if (!DeviceWorker().IsRunning()) {
     // At once: the caller's work runs in the pause the device needs.
     const int result = operations->WriteProfileRecord(profile, record, whileSettling);
     logFailure(result);
@@ -453,24 +440,19 @@ void CZantroveMouseDevice::ReloadNameLists() {
 }
 
 void CZantroveMouseDevice::SelectFunctionTab(int kind) {
-  if (kind == 4 && m_deviceType == kDeviceWirelessMouse) {
-    // A mouse on the receiver has the same system tab as a wired one.
-    m_functionTab = kind;
-    if (CTabLayoutUI* function = FindTabLayout(m_pFunctionSwitch, "device_function_switch"))
-      function->SelectItem(3);
-  } else {
-    CZantroveUSBDevice::SelectFunctionTab(kind);
-  }
+  // A mouse on the receiver has the same system tab as a wired one (its
+  // type's row says so).
+  CZantroveUSBDevice::SelectFunctionTab(kind);
   if (CControlUI* hint = Find("device_tishi_info")) hint->SetVisible(false);
 }
 
 void CZantroveMouseDevice::SetProfilePaths() {
-  if (m_profileId.IsEmpty() && m_pDeviceProfilePanel && !m_pDeviceProfilePanel->CurrentUuid().empty())
-    m_profileId = m_pDeviceProfilePanel->CurrentUuid().c_str();
-  if (m_profileId.IsEmpty() || m_modelName.IsEmpty()) return;
+  if (GetProfileId().IsEmpty() && m_pDeviceProfilePanel && !m_pDeviceProfilePanel->CurrentUuid().empty())
+    SetProfileId(m_pDeviceProfilePanel->CurrentUuid().c_str());
+  if (GetProfileId().IsEmpty() || GetModelName().IsEmpty()) return;
   const std::string folder = DeviceFolder();
-  m_profile.SetProfilePath(folder + m_profileId.str() + ".Json");
-  m_profile.SetLightConfigPath(folder + m_lightPrefix.str() + ".config");
+  m_profile.SetProfilePath(folder + GetProfileId().str() + ".Json");
+  m_profile.SetLightConfigPath(folder + GetLightPrefix().str() + ".config");
 }
 
 void CZantroveMouseDevice::GetProfilePath(CDuiString& out) const { out = m_profile.GetProfilePath().c_str(); }
@@ -503,12 +485,12 @@ void CZantroveMouseDevice::showKey(int index) {
 void CZantroveMouseDevice::SelectKeyListRow() {
   // Quietly: the row shows which key is open, wherever it was opened.
   if (auto* list = As<CListUI>(Find(KeyPanelBinding::kKeyInfoListName), "List"))
-    list->SelectItem(m_selectedKey, false, false);
+    list->SelectItem(GetSelectedKey(), false, false);
 }
 
 void CZantroveMouseDevice::RefreshKeyTexts() {
   m_keyPanel.RefreshKeyTexts(
-      m_keyButtons, Find(KeyPanelBinding::kKeyInfoListName), IsEnabled(), [](std::string_view key) {
+      KeyButtons(), Find(KeyPanelBinding::kKeyInfoListName), IsEnabled(), [](std::string_view key) {
         return CResourceManager::GetInstance()->GetText(std::string(key).c_str()).str();
       });
   SelectKeyListRow();
@@ -540,7 +522,7 @@ void CZantroveMouseDevice::SaveKeysToDevice() {
   };
   // A key table write on the worker answers later: its failure shows the
   // same message from there.
-  m_keySaveWaiting = m_deviceWorker.IsRunning();
+  m_keySaveWaiting = DeviceWorker().IsRunning();
   const KeySaveOutcome outcome = KeySaveToDevice::Run(steps);
   if (!outcome.keysWritten) m_keySaveWaiting = false;
   if (outcome.messageKey == KeySaveToDevice::kTooLargeMessage) {

@@ -118,6 +118,27 @@ class CZantroveMouseDevice : public CZantroveUSBDevice {
   static int ScreenWidth();
   static int ScreenHeight();
 
+ protected:
+  // What the page uses of the base beside its public operations: the
+  // lighting records, device work on the page's worker, what the device
+  // read, and the controls its InitPage binds.
+  using CZantroveUSBDevice::ApplyLightSettings;
+  using CZantroveUSBDevice::MakeLightSetting;
+  using CZantroveUSBDevice::TakeLightRecord;
+  using CZantroveUSBDevice::PostProfileRecordRead;
+  using CZantroveUSBDevice::RunDeviceWrite;
+  using CZantroveUSBDevice::SharedOperations;
+  using CZantroveUSBDevice::GetDeviceInfo;
+  using CZantroveUSBDevice::SetDeviceInfo;
+  using CZantroveUSBDevice::SetKeyButton;
+  using CZantroveUSBDevice::SetLedButton;
+  using CZantroveUSBDevice::SetLightPanel;
+  using CZantroveUSBDevice::SetProfilePanel;
+  using CZantroveUSBDevice::SetSelectPanel;
+  using CZantroveUSBDevice::SetZoneButton;
+  using CZantroveUSBDevice::ShowButtonLight;
+  using CZantroveUSBDevice::ZoneButtonCount;
+
  private:
   CControlUI* Find(const char* name) const;
   CControlUI* FindNumbered(const char* prefix, int number) const;

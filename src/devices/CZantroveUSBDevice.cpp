@@ -1,5 +1,6 @@
 #include "devices/CZantroveUSBDevice.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -98,8 +99,8 @@ class CZantroveUSBDevice::KeyboardHost : public KeyboardLightHost {
 
 CZantroveUSBDevice::CZantroveUSBDevice()
     : m_operations(std::make_shared<DeviceOperations>(m_commandChannel, 0)),
-      m_lightClock(&SteadyLightClock::Instance()) {
-  MakeLighting();
+      m_keyboardHost(std::make_unique<KeyboardHost>(*this)),
+      m_lighting(std::make_unique<PageLighting>(*m_keyboardHost)) {
   m_deviceWorker.SetFrameSender([this](const std::uint8_t* frame, std::size_t length) {
     if (m_commandChannel.StreamLedFrame(frame, length) != kResultOk) PauseAfterFailedWrite();
   });
@@ -152,39 +153,30 @@ int CZantroveUSBDevice::ApplyProfileLighting() { return 0; }
 
 // The common steps on the page's LED list, under the animator's lock.
 void CZantroveUSBDevice::StepBreathing() {
-  WithPageState([](LightEffectState& state, const LightSetting& r) { LightSteps::StepBreathing(state, r); });
+  m_lighting->WithState([](LightEffectState& state, const LightSetting& r) { LightSteps::StepBreathing(state, r); });
 }
 void CZantroveUSBDevice::StepBreathingFour() {
-  WithPageState(
+  m_lighting->WithState(
       [](LightEffectState& state, const LightSetting& r) { LightSteps::StepBreathingFour(state, r); });
 }
 void CZantroveUSBDevice::StepStatic() {
-  WithPageState([](LightEffectState& state, const LightSetting& r) { LightSteps::StepStatic(state, r); });
+  m_lighting->WithState([](LightEffectState& state, const LightSetting& r) { LightSteps::StepStatic(state, r); });
 }
 void CZantroveUSBDevice::StepSpectrum() {
-  WithPageState([](LightEffectState& state, const LightSetting& r) { LightSteps::StepSpectrum(state, r); });
+  m_lighting->WithState([](LightEffectState& state, const LightSetting& r) { LightSteps::StepSpectrum(state, r); });
 }
 void CZantroveUSBDevice::StepFlash() {
   const std::int64_t now = NowMs();
-  WithPageState(
+  m_lighting->WithState(
       [now](LightEffectState& state, const LightSetting& r) { LightSteps::StepFlash(state, r, now); });
 }
 void CZantroveUSBDevice::StepFlashFour() {
   const std::int64_t now = NowMs();
-  WithPageState(
+  m_lighting->WithState(
       [now](LightEffectState& state, const LightSetting& r) { LightSteps::StepFlashFour(state, r, now); });
 }
 void CZantroveUSBDevice::StepOff() {
-  WithPageState([](LightEffectState& state, const LightSetting&) { LightSteps::StepOff(state); });
-}
-
-std::size_t CZantroveUSBDevice::CopyLeds(std::span<LedColour> out) const {
-  return m_keyboardAnimator ? m_keyboardAnimator->CopyLeds(out) : m_animator->CopyLeds(out);
-}
-
-std::span<const LedColour> CZantroveUSBDevice::FrameLeds() {
-  const std::size_t n = CopyLeds(m_frameLeds);
-  return std::span<const LedColour>(m_frameLeds.data(), n);
+  m_lighting->WithState([](LightEffectState& state, const LightSetting&) { LightSteps::StepOff(state); });
 }
 
 void CZantroveUSBDevice::PaintButtons(const std::vector<CDeviceKeyButtonUI*>& buttons,
@@ -198,32 +190,29 @@ void CZantroveUSBDevice::PushLightFrame() {
   if (!IsHostLighting()) return;
   // The steps due by now run first (every zone's): the frame shows the
   // state of its own time, and the lighting thread need not wake for them.
-  if (m_lightingThread) m_lightingThread->RunBeforeFrame();
+  m_lighting->RunBeforeFrame();
   // One copy of the list under the animator's lock: a frame is always one step.
-  const std::span<const LedColour> leds = FrameLeds();
+  const std::span<const LedColour> leds = m_lighting->FrameLeds();
   PaintButtons(m_ledButtons, leds);
   // The keyboard runs its effects itself: its page only paints.
-  if (m_deviceType == kDeviceKeyboard) return;
-  m_frame.fill(0);
-  const std::size_t length = LightFrame::BuildStreamFrame(leds, m_frame);
+  if (!Traits().streamsFrames) return;
+  const std::size_t length = m_lighting->BuildStreamFrame(leds);
   // A wireless link cannot carry the stream.
   if (m_commandChannel.HasLongTimeout() || length == 0) return;
   // Sent by the page's worker; a frame still waiting there is replaced.
-  m_deviceWorker.PostFrame(m_frame.data(), length);
+  m_deviceWorker.PostFrame(m_lighting->LastFrame().data(), length);
 }
 
 void CZantroveUSBDevice::PushLightFrameZone2() {
-  if (!IsHostLighting() || !m_keyboardAnimator) return;
+  if (!IsHostLighting()) return;
   std::array<LedColour, kLogoLedCount> leds{};
-  m_keyboardAnimator->CopyLogoLeds(leds);
-  PaintButtons(m_zone2Buttons, leds);
+  if (m_lighting->CopyLogoLeds(leds)) PaintButtons(m_zone2Buttons, leds);
 }
 
 void CZantroveUSBDevice::PushLightFrameZone3() {
-  if (!IsHostLighting() || !m_keyboardAnimator) return;
+  if (!IsHostLighting()) return;
   std::array<LedColour, kStLedCount> leds{};
-  m_keyboardAnimator->CopyStLeds(leds);
-  PaintButtons(m_zone3Buttons, leds);
+  if (m_lighting->CopyStLeds(leds)) PaintButtons(m_zone3Buttons, leds);
 }
 
 void CZantroveUSBDevice::PauseAfterFailedWrite() const {
@@ -242,29 +231,37 @@ int CZantroveUSBDevice::RunDeviceWrite(std::function<int()> write, std::function
   return kResultOk;
 }
 
+bool CZantroveUSBDevice::PostProfileRecordRead(ProfileRecordApply apply) {
+  if (!m_commandChannel.IsConnected()) return false;
+  struct ProfileRead {
+    int result = kResultNoReply;
+    std::vector<std::uint8_t> record;
+  };
+  std::shared_ptr<DeviceOperations> operations = m_operations;
+  m_deviceWorker.Post<ProfileRead>(
+      [operations] {
+        ProfileRead read;
+        read.result = operations->ReadCurrentProfile();
+        const auto record = operations->ProfileRecord();
+        read.record.assign(record.begin(), record.end());
+        return read;
+      },
+      [apply = std::move(apply)](const ProfileRead& read) { apply(read.result, read.record); });
+  return true;
+}
+
 void CZantroveUSBDevice::StartDeviceWorker(PageDeviceWorker::Delivery delivery) {
   m_deviceWorker.Start(std::move(delivery));
 }
 
 void CZantroveUSBDevice::SetLedColour(int index, LedColour colour) {
   if (index < 0 || index >= m_ledCount) return;
-  if (m_animator) return m_animator->SetLedColour(index, colour);
-  m_keyboardAnimator->WithState(
-      [&](LightEffectState& state, const LightSetting&) { state.SetLedColour(index, colour); });
+  m_lighting->SetLedColour(index, colour);
 }
 
 LedColour CZantroveUSBDevice::GetLedColour(int index) const {
   if (index < 0 || index >= m_ledCount) return {};
-  if (m_animator) return m_animator->GetLedColour(index);
-  LedColour colour{};
-  std::array<LedColour, kKeyboardKeyCount> leds{};
-  const std::size_t n = m_keyboardAnimator->CopyLeds(leds);
-  if (static_cast<std::size_t>(index) < n) colour = leds[static_cast<std::size_t>(index)];
-  return colour;
-}
-
-LightEffectState& CZantroveUSBDevice::LightState() {
-  return m_keyboardAnimator ? m_keyboardAnimator->State() : m_animator->State();
+  return m_lighting->GetLedColour(index);
 }
 
 void CZantroveUSBDevice::ReadPowerState() {
@@ -288,43 +285,26 @@ void CZantroveUSBDevice::ReadPowerState() {
       });
 }
 
-void CZantroveUSBDevice::SetKeyLedMap(const std::map<int, int>& map) {
-  m_keyLedMap = map;
-  if (!m_keyboardAnimator) return;
-  // Keys the map leaves out keep their own number.
-  std::array<std::uint8_t, kKeyboardKeyCount> leds{};
-  for (int k = 0; k < kKeyboardKeyCount; ++k) {
-    const auto found = map.find(k);
-    const int led = found == map.end() ? k : found->second;
-    leds[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(led < 0 || led > 255 ? 255 : led);
-  }
-  m_keyboardAnimator->SetKeyLedMap(leds);
-}
+void CZantroveUSBDevice::SetKeyLedMap(const std::map<int, int>& map) { m_lighting->SetKeyLedMap(map); }
 
 void CZantroveUSBDevice::SetKeySlotMap(const std::map<int, int>& map) {
   m_uiKeyToSlot = map;
-  if (!m_keyboardAnimator) return;
-  std::array<int, kKeyboardKeyCount> slots{};
-  for (int k = 0; k < kKeyboardKeyCount; ++k) {
-    const auto found = map.find(k);
-    slots[static_cast<std::size_t>(k)] = found == map.end() ? k : found->second;
-  }
-  m_keyboardAnimator->SetKeySlotMap(slots);
+  m_lighting->SetKeySlotMap(map);
 }
 
 void CZantroveUSBDevice::FadeKey(int key) {
-  WithPageState([&](LightEffectState& state, const LightSetting&) { state.FadeKey(key); });
+  m_lighting->WithState([&](LightEffectState& state, const LightSetting&) { state.FadeKey(key); });
 }
 // The base page's ring covers nine positions; the mouse pad and headset
 // pages light one per LED.
 void CZantroveUSBDevice::LightRingKeys() {
-  WithPageState([](LightEffectState& state, const LightSetting&) { state.LightRingKeys(9); });
+  m_lighting->WithState([](LightEffectState& state, const LightSetting&) { state.LightRingKeys(9); });
 }
 void CZantroveUSBDevice::RotateRing(int length, int direction) {
-  WithPageState([&](LightEffectState& state, const LightSetting&) { state.RotateRing(length, direction); });
+  m_lighting->WithState([&](LightEffectState& state, const LightSetting&) { state.RotateRing(length, direction); });
 }
 void CZantroveUSBDevice::ClearEffectBuffers() {
-  WithPageState([](LightEffectState& state, const LightSetting&) { state.ClearEffectBuffers(); });
+  m_lighting->WithState([](LightEffectState& state, const LightSetting&) { state.ClearEffectBuffers(); });
 }
 
 CTabLayoutUI* CZantroveUSBDevice::FindTabLayout(CTabLayoutUI*& cache, const char* name) {
@@ -352,7 +332,7 @@ void CZantroveUSBDevice::SelectFunctionTab(int kind) {
       functionPage = 1;
       break;
     case 4:
-      if (m_deviceType == kDeviceKeyboard || m_deviceType == kDeviceMouse) {
+      if (Traits().systemTabOnFunctionSwitch) {
         functionPage = 3;
       } else {
         keyPage = 2;
@@ -390,65 +370,41 @@ LightSetting CZantroveUSBDevice::MakeLightSetting(std::uint32_t w0, std::uint32_
 void CZantroveUSBDevice::SetLightSetting(std::uint32_t w0, std::uint32_t w1, std::uint32_t w2,
                                          std::uint32_t w3, std::uint32_t w4, std::uint32_t w5,
                                          std::uint32_t w6, std::uint16_t h, std::uint8_t b) {
-  m_lightSettings[0] = MakeLightSetting(w0, w1, w2, w3, w4, w5, w6, h, b);
-  ApplyRecordsToAnimator();
+  m_lighting->SetRecord(0, MakeLightSetting(w0, w1, w2, w3, w4, w5, w6, h, b));
+  m_lighting->ApplyRecords();
 }
 
 void CZantroveUSBDevice::SetLightSettingZone2(std::uint32_t w0, std::uint32_t w1, std::uint32_t w2,
                                               std::uint32_t w3, std::uint32_t w4, std::uint32_t w5,
                                               std::uint32_t w6, std::uint16_t h, std::uint8_t b) {
-  m_lightSettings[1] = MakeLightSetting(w0, w1, w2, w3, w4, w5, w6, h, b);
-  ApplyRecordsToAnimator();
+  m_lighting->SetRecord(1, MakeLightSetting(w0, w1, w2, w3, w4, w5, w6, h, b));
+  m_lighting->ApplyRecords();
 }
 
 void CZantroveUSBDevice::SetLightSettingZone3(std::uint32_t w0, std::uint32_t w1, std::uint32_t w2,
                                               std::uint32_t w3, std::uint32_t w4, std::uint32_t w5,
                                               std::uint32_t w6, std::uint16_t h, std::uint8_t b) {
-  m_lightSettings[2] = MakeLightSetting(w0, w1, w2, w3, w4, w5, w6, h, b);
-  ApplyRecordsToAnimator();
-}
-
-void CZantroveUSBDevice::ApplyRecordsToAnimator() {
-  if (m_keyboardAnimator) {
-    // Starting effect 20 shows and sends the group of byte 30.
-    m_keyboardAnimator->ApplyLighting(m_lightSettings[0], m_lightSettings[1], m_lightSettings[2],
-                                      m_keyboardHost.get());
-  } else {
-    m_animator->SetLightSetting(m_lightSettings[0]);
-  }
-  WakeLightingThreads();
+  m_lighting->SetRecord(2, MakeLightSetting(w0, w1, w2, w3, w4, w5, w6, h, b));
+  m_lighting->ApplyRecords();
 }
 
 void CZantroveUSBDevice::ApplyLightSettings() {
-  ApplyRecordsToAnimator();
+  m_lighting->ApplyRecords();
   ShowRecordsInPanel();
 }
 
 void CZantroveUSBDevice::ShowRecordsInPanel() {
   CLightControlUI* panel = LightPanel();
   if (!panel) return;
-  const int zones = m_deviceType == kDeviceKeyboard ? kLightZoneCount : 1;
-  for (int zone = 0; zone < zones; ++zone) panel->ShowLightSetting(kZones[zone], m_lightSettings[zone]);
+  const int zones = std::min(Traits().lightingZones, kLightZoneCount);
+  for (int zone = 0; zone < zones; ++zone) panel->ShowLightSetting(kZones[zone], m_lighting->Record(zone));
 }
 
 void CZantroveUSBDevice::SetCustomLightSteps(std::vector<LightEffectStep> steps) {
-  if (m_keyboardAnimator) {
-    m_keyboardAnimator->SetCustomSteps(std::move(steps));
-  } else {
-    m_animator->SetCustomSteps(std::move(steps));
-  }
-  WakeLightingThreads();
+  m_lighting->SetCustomSteps(std::move(steps));
 }
 
-void CZantroveUSBDevice::SetPerLedList(std::vector<LightListEntry> list) {
-  const std::int64_t now = NowMs();
-  if (m_keyboardAnimator) {
-    m_keyboardAnimator->SetLightList(std::move(list), now);
-  } else {
-    m_animator->SetLightList(std::move(list), now);
-  }
-  WakeLightingThreads();
-}
+void CZantroveUSBDevice::SetPerLedList(std::vector<LightListEntry> list) { m_lighting->SetPerLedList(std::move(list)); }
 
 // ---- The lighting panel's changes ----
 
@@ -470,13 +426,13 @@ CLightControlUI* CZantroveUSBDevice::LightPanel() {
 bool CZantroveUSBDevice::CurrentLightSetting(LightZone zone, LightSetting* record) {
   // Only a connected page takes changes: there is no device to write to else.
   if (!m_commandChannel.IsConnected()) return false;
-  *record = m_lightSettings[static_cast<int>(zone)];
+  *record = m_lighting->Record(static_cast<int>(zone));
   return true;
 }
 
 void CZantroveUSBDevice::LightSettingChanged(LightZone zone, const LightSetting& record, LightChange change) {
   if (LeavesSynchronisation(change) && IsLightingPaused()) SetLightingPaused(false);
-  const bool customGroup = change == LightChange::kCustomGroup && m_keyboardAnimator;
+  const bool customGroup = change == LightChange::kCustomGroup && m_lighting->HasKeyboardEffects();
   if (customGroup) SetCustomGroup(record.customLightModeGroupIndex);
   CommitLightSetting(zone, record);
   // Byte 30 alone does not restart effect 20: the group is shown and sent here.
@@ -525,9 +481,7 @@ void CZantroveUSBDevice::SynchroniseLightingRequested() {
 
 void CZantroveUSBDevice::SetLightingPaused(bool paused) {
   m_commandChannel.SetPaused(paused);
-  if (m_keyboardAnimator) m_keyboardAnimator->SetPaused(paused);
-  if (m_animator) m_animator->SetPaused(paused);
-  WakeLightingThreads();
+  m_lighting->SetPaused(paused);
 }
 
 void CZantroveUSBDevice::SetLightSyncAllowed(bool allowed) {
@@ -536,15 +490,7 @@ void CZantroveUSBDevice::SetLightSyncAllowed(bool allowed) {
   if (!allowed && IsLightingPaused()) SetLightingPaused(false);
 }
 
-LightSyncTarget& CZantroveUSBDevice::SyncTarget() {
-  if (m_keyboardAnimator) return *m_keyboardAnimator;
-  return *m_animator;
-}
-
-LightSchedule& CZantroveUSBDevice::Schedule() {
-  if (m_keyboardAnimator) return *m_keyboardAnimator;
-  return *m_animator;
-}
+LightSyncTarget& CZantroveUSBDevice::SyncTarget() { return m_lighting->SyncTarget(); }
 
 namespace {
 
@@ -562,7 +508,7 @@ bool CZantroveUSBDevice::HandleLightNotify(TNotifyUI& msg) {
   if (!msg.pSender) return false;
   const std::string name = msg.pSender->GetName().str();
   const CDuiString& type = msg.sType;
-  if (m_keyboardAnimator) {
+  if (m_lighting->HasKeyboardEffects()) {
     if (type == DUI_MSGTYPE_CLICK && (name == "custom_bright_color_btn" || name == "custom_off_color_btn")) {
       FillCustomColours(name == "custom_bright_color_btn");
       return true;
@@ -607,31 +553,15 @@ bool CZantroveUSBDevice::HandleLightNotify(TNotifyUI& msg) {
 
 // ---- Per-key colours of the keyboard's effect 20 ----
 
-void CZantroveUSBDevice::SetCustomGroup(int group) {
-  if (m_keyboardAnimator) m_keyboardAnimator->SetCustomGroup(group, *m_keyboardHost);
-}
-void CZantroveUSBDevice::LoadCustomGroup(int group) {
-  if (m_keyboardAnimator) m_keyboardAnimator->LoadCustomGroup(group, *m_keyboardHost);
-}
-void CZantroveUSBDevice::ReloadCustomGroup() {
-  if (m_keyboardAnimator) m_keyboardAnimator->ReloadCustomGroup(*m_keyboardHost);
-}
-void CZantroveUSBDevice::FillCustomColours(bool on) {
-  // The fill buttons belong to effect 20; under another effect a fill would
-  // overwrite the selected group with colours the user never saw.
-  if (m_keyboardAnimator && m_lightSettings[0].selectItem == KeyboardLightAnimator::kCustomColoursEffect)
-    m_keyboardAnimator->FillCustomColours(on, *m_keyboardHost);
-}
-void CZantroveUSBDevice::ColourKey(int key) {
-  if (m_keyboardAnimator) m_keyboardAnimator->ColourKey(key, *m_keyboardHost);
-}
-void CZantroveUSBDevice::ColourSelectedKeys(const std::vector<int>& keys) {
-  if (m_keyboardAnimator) m_keyboardAnimator->ColourSelectedKeys(keys, *m_keyboardHost);
-}
+void CZantroveUSBDevice::SetCustomGroup(int group) { m_lighting->SetCustomGroup(group); }
+void CZantroveUSBDevice::LoadCustomGroup(int group) { m_lighting->LoadCustomGroup(group); }
+void CZantroveUSBDevice::ReloadCustomGroup() { m_lighting->ReloadCustomGroup(); }
+// The fill buttons belong to effect 20; the lighting ignores them elsewhere.
+void CZantroveUSBDevice::FillCustomColours(bool on) { m_lighting->FillCustomColours(on); }
+void CZantroveUSBDevice::ColourKey(int key) { m_lighting->ColourKey(key); }
+void CZantroveUSBDevice::ColourSelectedKeys(const std::vector<int>& keys) { m_lighting->ColourSelectedKeys(keys); }
 
-int CZantroveUSBDevice::DownloadLedColours() {
-  return m_keyboardAnimator ? m_keyboardAnimator->DownloadLedColours(*m_keyboardHost) : 0;
-}
+int CZantroveUSBDevice::DownloadLedColours() { return m_lighting->DownloadLedColours(); }
 
 // ---- Name lists ----
 
@@ -639,7 +569,7 @@ void CZantroveUSBDevice::ReloadNameLists() {
   const std::string defaults = DataFolders::DefaultDataFolder();
   const std::string own = DeviceDataFolder();
   // The mouse pad and headset keep their macro names under the brand's name.
-  const bool brandMacros = m_deviceType == kDeviceMousePad || m_deviceType == kDeviceHeadset;
+  const bool brandMacros = Traits().brandMacroFile;
   m_macroNames = JsonFileUtil::ReadJson(own + (brandMacros ? MacroListFile::kBrandFileName : MacroListFile::kFileName));
   m_defaultLightNames = JsonFileUtil::ReadJson(defaults + LightNameList::kDefaultFileName);
   m_userLightNames = JsonFileUtil::ReadJson(own + m_lightPrefix.str() + ".config");
@@ -665,15 +595,16 @@ std::vector<std::string> CZantroveUSBDevice::MacroNameList() const { return Macr
 // ---- Workers ----
 
 void CZantroveUSBDevice::OnNotificationUsage(std::uint16_t usage) {
-  const bool keyboard = m_deviceType == kDeviceKeyboard;
+  const DeviceTypeTraits& traits = Traits();
+  const bool keyboard = traits.keyboardUsages;
   if (usage == 0x0401) {
     OutputDebugString("接收到自动添加设备的同步信息要求");
-    RequestEntryTimer(1002, keyboard ? kKeyboardProfileRereadDelayMs : kProfileRereadDelayMs);
+    RequestEntryTimer(1002, traits.profileRereadDelayMs);
   } else if (usage == 0x0402) {
     if (!keyboard) return;
     OnProfileReloadRequest();
     OutputDebugString("接收到自动添加设备的同步信息要求");
-    RequestEntryTimer(1002, kKeyboardProfileRereadDelayMs);
+    RequestEntryTimer(1002, traits.profileRereadDelayMs);
   } else if (usage >= 0x0500 && usage <= 0x05FF) {
     if (keyboard) OnDeviceKey(1, usage - 0x0500);
   } else if (usage >= 0x0600 && usage <= 0x06FF) {
@@ -681,67 +612,17 @@ void CZantroveUSBDevice::OnNotificationUsage(std::uint16_t usage) {
   }
 }
 
-void CZantroveUSBDevice::OnDeviceKey(int event, int key) {
-  if (m_keyboardAnimator) m_keyboardAnimator->OnDeviceKey(key, event);
-}
+void CZantroveUSBDevice::OnDeviceKey(int event, int key) { m_lighting->OnDeviceKey(event, key); }
 
-void CZantroveUSBDevice::MakeLighting() {
-  if (m_lightingThread) m_lightingThread->Stop();
-  m_lightingThread.reset();
-  m_animator.reset();
-  m_keyboardAnimator.reset();
-  if (m_deviceType == kDeviceKeyboard) {
-    m_keyboardAnimator = std::make_unique<KeyboardLightAnimator>();
-    if (!m_keyboardHost) m_keyboardHost = std::make_unique<KeyboardHost>(*this);
-    // Key-driven effects sleep while nothing is lit; a key press wakes them.
-    m_keyboardAnimator->SetKeyEventWake([this] { WakeLightingThreads(); });
-    SetKeyLedMap(m_keyLedMap);
-    SetKeySlotMap(m_uiKeyToSlot);
-  } else {
-    m_animator = std::make_unique<LightAnimator>(m_deviceType, m_ledCount);
-  }
-  m_lightingThread = std::make_unique<LightingThread>(Schedule(), *m_lightClock, LightingExitText());
-  if (m_keyboardAnimator) {
-    m_keyboardAnimator->ApplyLighting(m_lightSettings[0], m_lightSettings[1], m_lightSettings[2]);
-  } else {
-    m_animator->SetLightSetting(m_lightSettings[0]);
-  }
-  if (m_commandChannel.IsPaused()) SyncTargetPaused();
-}
+void CZantroveUSBDevice::StartLightingThreads() { m_lighting->Start(); }
 
-void CZantroveUSBDevice::SyncTargetPaused() {
-  if (m_keyboardAnimator) m_keyboardAnimator->SetPaused(true);
-  if (m_animator) m_animator->SetPaused(true);
-}
+void CZantroveUSBDevice::StopLightingThreads() { m_lighting->Stop(); }
 
-void CZantroveUSBDevice::SetLightClock(LightClock& clock) {
-  const bool running = LightingThreadsRunning();
-  m_lightingThread->Stop();
-  m_lightClock = &clock;
-  m_lightingThread = std::make_unique<LightingThread>(Schedule(), *m_lightClock, LightingExitText());
-  if (running) m_lightingThread->Start();
-}
+void CZantroveUSBDevice::WakeLightingThreads() { m_lighting->Wake(); }
 
-void CZantroveUSBDevice::StartLightingThreads() {
-  // Start stops a running thread first: one runs at any time.
-  m_lightingThread->Start();
-}
+bool CZantroveUSBDevice::LightingThreadsRunning() const { return m_lighting->Running(); }
 
-void CZantroveUSBDevice::StopLightingThreads() {
-  if (m_lightingThread) m_lightingThread->Stop();
-}
-
-void CZantroveUSBDevice::WakeLightingThreads() {
-  if (m_lightingThread) m_lightingThread->Wake();
-}
-
-bool CZantroveUSBDevice::LightingThreadsRunning() const {
-  return m_lightingThread && m_lightingThread->IsRunning();
-}
-
-std::uint64_t CZantroveUSBDevice::LightingPasses() const {
-  return m_lightingThread ? m_lightingThread->Passes() : 0;
-}
+std::uint64_t CZantroveUSBDevice::LightingPasses() const { return m_lighting->Passes(); }
 
 bool CZantroveUSBDevice::OpenNotificationChannel(const std::string& path) {
   if (!m_notificationChannel.IsConnected()) {
@@ -791,13 +672,64 @@ void CZantroveUSBDevice::SetLedCount(int count) {
     m_zone3Buttons.resize(kZone3LedCount, nullptr);
   }
   // The list resizes only on a change; every LED and the per-LED state are
-  // cleared either way. The keyboard keeps one entry per key.
-  if (m_animator) {
-    m_animator->SetLedCount(count);
-  } else {
-    WithPageState([](LightEffectState& state, const LightSetting&) { state.FillAll(LedColour{}); });
+  // cleared either way.
+  m_lighting->SetLedCount(count);
+}
+
+void CZantroveUSBDevice::StoreKeyTables(std::span<const std::uint8_t> keyMap,
+                                        std::span<const std::uint8_t> attributes) {
+  std::copy_n(keyMap.begin(), std::min(keyMap.size(), m_keyMap.size()), m_keyMap.begin());
+  std::copy_n(attributes.begin(), std::min(attributes.size(), m_keyAttributes.size()), m_keyAttributes.begin());
+}
+
+void CZantroveUSBDevice::SetKeyButton(int number, CDeviceKeyButtonUI* button) {
+  if (number < 0) return;
+  if (number >= static_cast<int>(m_keyButtons.size())) m_keyButtons.resize(static_cast<std::size_t>(number) + 1);
+  m_keyButtons[static_cast<std::size_t>(number)] = button;
+}
+
+void CZantroveUSBDevice::SetLedButton(int number, CDeviceKeyButtonUI* button) {
+  if (number < 0 || number >= m_ledCount || number >= static_cast<int>(m_ledButtons.size())) return;
+  m_ledButtons[static_cast<std::size_t>(number)] = button;
+}
+
+void CZantroveUSBDevice::ClearKeyButtons() { std::fill(m_keyButtons.begin(), m_keyButtons.end(), nullptr); }
+
+void CZantroveUSBDevice::ClearLedButtons() { std::fill(m_ledButtons.begin(), m_ledButtons.end(), nullptr); }
+
+std::vector<CDeviceKeyButtonUI*>& CZantroveUSBDevice::ZoneButtons(LightZone zone) {
+  switch (zone) {
+    case LightZone::kLogo:
+      return m_zone2Buttons;
+    case LightZone::kSt:
+      return m_zone3Buttons;
+    case LightZone::kMain:
+      break;
   }
-  WakeLightingThreads();
+  return m_ledButtons;
+}
+
+int CZantroveUSBDevice::ZoneButtonCount(LightZone zone) const {
+  const std::size_t count = zone == LightZone::kLogo ? m_zone2Buttons.size()
+                            : zone == LightZone::kSt ? m_zone3Buttons.size()
+                                                     : m_ledButtons.size();
+  return static_cast<int>(count);
+}
+
+void CZantroveUSBDevice::SetZoneButton(LightZone zone, int index, CDeviceKeyButtonUI* button) {
+  std::vector<CDeviceKeyButtonUI*>& buttons = ZoneButtons(zone);
+  if (index >= 0 && index < static_cast<int>(buttons.size())) buttons[static_cast<std::size_t>(index)] = button;
+}
+
+void CZantroveUSBDevice::SetLightPanel(CControlUI* panel) {
+  if (panel == m_pLightPanel) return;
+  m_pLightPanel = nullptr;
+  if (!panel || !panel->GetInterface(CLightControlUI::kElementName)) return;
+  m_pLightPanel = panel;
+  auto* light = static_cast<CLightControlUI*>(panel->GetInterface(CLightControlUI::kElementName));
+  light->SetHost(this);
+  light->SetDeviceType(m_deviceType);
+  light->SetSyncAllowed(m_lightSyncAllowed);
 }
 
 void CZantroveUSBDevice::SetPowerPolling(int polling) {
@@ -819,17 +751,16 @@ void CZantroveUSBDevice::SetInterfaceRow(const DeviceCatalogueRow& row) {
 }
 
 void CZantroveUSBDevice::SetDeviceType(int type) {
-  if (type == m_deviceType && (m_animator || m_keyboardAnimator)) return;
-  const bool running = LightingThreadsRunning();
+  if (type == m_deviceType) return;
   m_deviceType = type;
-  MakeLighting();
+  // The thread starts again on the new animator when it was running.
+  m_lighting->SetDeviceType(type, m_ledCount, LightingExitText(), m_commandChannel.IsPaused());
   if (CLightControlUI* panel = LightPanel()) panel->SetDeviceType(type);
-  if (running) StartLightingThreads();
 }
 
 void CZantroveUSBDevice::SetHostLighting(bool on) {
   m_hostLighting = on ? 1 : 0;
-  if (on && m_deviceType == kDeviceKeyboard) m_deviceWorker.PostJob([this] { m_commandChannel.StartHostLighting(); });
+  if (on && Traits().hostLightingCommand) m_deviceWorker.PostJob([this] { m_commandChannel.StartHostLighting(); });
 }
 
 void CZantroveUSBDevice::RequestEntryTimer(unsigned timerId, unsigned delayMs) const {
@@ -861,6 +792,6 @@ std::uint8_t CZantroveUSBDevice::StepIndex(bool forward, std::uint8_t limit, std
   return next < limit ? next : static_cast<std::uint8_t>(limit - 1);
 }
 
-std::int64_t CZantroveUSBDevice::NowMs() const { return m_lightClock->NowMs(); }
+std::int64_t CZantroveUSBDevice::NowMs() const { return m_lighting->NowMs(); }
 
 }  // namespace ostrel

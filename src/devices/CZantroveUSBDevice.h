@@ -28,15 +28,12 @@
 #include "devicelink/DeviceInfo.h"
 #include "devicelink/DeviceOperations.h"
 #include "devicelink/DeviceProtocol.h"
+#include "devicelink/DeviceTypeTraits.h"
 #include "devicelink/NotificationReader.h"
 #include "devices/PageDeviceWorker.h"
 #include "lighting/ILightControlHost.h"
-#include "lighting/KeyboardLightAnimator.h"
 #include "lighting/LedColour.h"
-#include "lighting/LightAnimator.h"
-#include "lighting/LightClock.h"
-#include "lighting/LightEffectState.h"
-#include "lighting/LightingThread.h"
+#include "lighting/PageLighting.h"
 #include "platform/ui/CDuiString.h"
 #include "platform/ui/CHorizontalLayoutUI.h"
 #include "profiles/CustomColor.h"
@@ -59,16 +56,13 @@ class CZantroveUSBDevice : public CHorizontalLayoutUI, public ILightControlHost 
  public:
   static constexpr int kZone2LedCount = 15;
   static constexpr int kZone3LedCount = 6;
-  static constexpr int kLedFrameBytes = 512;
+  static constexpr int kLedFrameBytes = PageLighting::kFrameBytes;
   // LED 126 has no place in the 512-byte frame's colour triplets (it would
   // reach into the last bytes the frame keeps for the device).
   static constexpr int kUnstreamedLed = 126;
   static constexpr int kFunctionTabDefault = 1;
-  // Delays of the profile re-read asked for by the device (timer 1002).
-  static constexpr unsigned kProfileRereadDelayMs = 500;
-  static constexpr unsigned kKeyboardProfileRereadDelayMs = 100;
   // LEDs a frame can carry (512 bytes, three per LED).
-  static constexpr int kMaxFrameLeds = (kLedFrameBytes + 2) / 3;
+  static constexpr int kMaxFrameLeds = PageLighting::kMaxFrameLeds;
 
   // The window's lighting synchronisation, asked for from this page's
   // "deng_same_mode".
@@ -172,10 +166,8 @@ class CZantroveUSBDevice : public CHorizontalLayoutUI, public ILightControlHost 
   // The keyboard's key reactions (effects 7, 8, 9).
   virtual void OnDeviceKey(int event, int key);
   // Lighting zones of the page (the keyboard has three; one thread runs them).
-  virtual int LightingZoneCount() const { return m_deviceType == kDeviceKeyboard ? 3 : 1; }
-  virtual const char* LightingExitText() const {
-    return m_deviceType == kDeviceKeyboard ? "KB灯光线程设定退出" : "MS灯光线程设定退出";
-  }
+  virtual int LightingZoneCount() const { return Traits().lightingZones; }
+  virtual const char* LightingExitText() const { return Traits().lightingExitText; }
   // Starts (restarting) the page's lighting thread; ReadDevice of a page
   // calls it. The thread sleeps until the animator's next step is due.
   void StartLightingThreads();
@@ -185,8 +177,8 @@ class CZantroveUSBDevice : public CHorizontalLayoutUI, public ILightControlHost 
   bool LightingThreadsRunning() const;
   // The clock the lighting thread reads and sleeps on (tests give their
   // own); takes effect at the next start.
-  void SetLightClock(LightClock& clock);
-  LightClock& GetLightClock() const { return *m_lightClock; }
+  void SetLightClock(LightClock& clock) { m_lighting->SetClock(clock); }
+  LightClock& GetLightClock() const { return m_lighting->Clock(); }
   std::uint64_t LightingPasses() const;
 
   // ---- Lighting ----
@@ -218,11 +210,14 @@ class CZantroveUSBDevice : public CHorizontalLayoutUI, public ILightControlHost 
   void SetKeySlotMap(const std::map<int, int>& map);
   // The lighting panel inside the page (null when the layout has none).
   CLightControlUI* LightPanel();
+  // The page's lighting: animator, thread and clock, records, frames.
+  PageLighting& Lighting() { return *m_lighting; }
+  const PageLighting& Lighting() const { return *m_lighting; }
   // The animator of the page's device type: one of the two is set.
-  LightAnimator* Animator() { return m_animator.get(); }
-  KeyboardLightAnimator* KeyboardAnimator() { return m_keyboardAnimator.get(); }
+  LightAnimator* Animator() { return m_lighting->Animator(); }
+  KeyboardLightAnimator* KeyboardAnimator() { return m_lighting->KeyboardAnimator(); }
   // Copies the page's LED list (what the next frame shows); returns how many.
-  std::size_t CopyLeds(std::span<LedColour> out) const;
+  std::size_t CopyLeds(std::span<LedColour> out) const { return m_lighting->CopyLeds(out); }
   // The documents ReloadNameLists read ("macro.config" or
   // "tavix_macro.config", "default_light.json", the light prefix + ".config").
   const Json::Value& MacroNames() const { return m_macroNames; }
@@ -290,6 +285,8 @@ class CZantroveUSBDevice : public CHorizontalLayoutUI, public ILightControlHost 
   void SetInterfaceRow(const DeviceCatalogueRow& row);
   const DeviceCatalogueRow& GetInterfaceRow() const { return m_interfaceRow; }
   int GetDeviceType() const { return m_deviceType; }
+  // What the page's device type has of its own.
+  const DeviceTypeTraits& Traits() const { return TraitsOf(m_deviceType); }
   // A new type makes the page's animator anew (the running thread stops).
   void SetDeviceType(int type);
   int GetRole() const { return m_role; }
@@ -306,27 +303,29 @@ class CZantroveUSBDevice : public CHorizontalLayoutUI, public ILightControlHost 
   void RequestEntryTimer(unsigned timerId, unsigned delayMs) const;
 
   DeviceChannel& CommandChannel() { return m_commandChannel; }
+  const DeviceChannel& CommandChannel() const { return m_commandChannel; }
   DeviceChannel& NotificationChannel() { return m_notificationChannel; }
   DeviceOperations& Operations() { return *m_operations; }
 
   const std::vector<CDeviceKeyButtonUI*>& KeyButtons() const { return m_keyButtons; }
   const std::vector<CDeviceKeyButtonUI*>& LedButtons() const { return m_ledButtons; }
   // The frame PushLightFrame built last (512 bytes).
-  const std::array<std::uint8_t, kLedFrameBytes>& LastFrame() const { return m_frame; }
+  const std::array<std::uint8_t, kLedFrameBytes>& LastFrame() const { return m_lighting->LastFrame(); }
   // The main zone's state: direct access for tests and single-threaded use.
-  LightEffectState& LightState();
-  const LightSetting& MainLightSetting() const { return m_lightSettings[0]; }
-  const LightSetting& LightSettingOfZone(int zone) const {
-    return m_lightSettings[zone < 0 || zone > 2 ? 0 : zone];
-  }
-  const std::map<int, int>& KeyLedMap() const { return m_keyLedMap; }
+  LightEffectState& LightState() { return m_lighting->State(); }
+  const LightSetting& MainLightSetting() const { return m_lighting->Record(0); }
+  const LightSetting& LightSettingOfZone(int zone) const { return m_lighting->Record(zone); }
+  const std::map<int, int>& KeyLedMap() const { return m_lighting->KeyLedMap(); }
 
   // The effect functions: phase stepping with wrap, index stepping.
   static std::uint8_t StepPhase(bool forward, std::uint8_t limit, std::uint8_t phase, std::uint8_t delta);
   static std::uint8_t StepIndex(bool forward, std::uint8_t limit, std::uint8_t index);
 
  protected:
-  // The page changed m_lightSettings (a profile was read, a control moved):
+  // A zone's record as the page read it (profile, device); ApplyLightSettings
+  // hands the records on.
+  void TakeLightRecord(int zone, const LightSetting& record) { m_lighting->SetRecord(zone, record); }
+  // The page changed its records (a profile was read, a control moved):
   // the animator takes the new records (a changed effect starts anew, a
   // changed speed retimes it), the thread runs it now and the lighting
   // panel shows the records.
@@ -336,13 +335,52 @@ class CZantroveUSBDevice : public CHorizontalLayoutUI, public ILightControlHost 
                                        std::uint8_t b);
   // Gives a key button the lighting preview's colour and level.
   void ShowButtonLight(int ledIndex, DWORD colour, int level);
-  CTabLayoutUI* FindTabLayout(CTabLayoutUI*& cache, const char* name);
   std::int64_t NowMs() const;
   // A device write on the page's worker: `write` runs there, `done` gets its
   // result on the window thread. Returns the result when the write ran at
   // once (no worker), else kResultOk for "queued": a failure then reaches
   // `done`, which logs it.
   int RunDeviceWrite(std::function<int()> write, std::function<void(int)> done);
+  // Reads the device's current profile record on the page's worker; `apply`
+  // gets the result and the record on the window thread. False, with
+  // nothing posted, when the device is not connected.
+  using ProfileRecordApply = std::function<void(int result, std::span<const std::uint8_t> record)>;
+  bool PostProfileRecordRead(ProfileRecordApply apply);
+  // The operations as a worker job keeps them (the type may change meanwhile).
+  std::shared_ptr<DeviceOperations> SharedOperations() const { return m_operations; }
+  // The device information the page read last.
+  const DeviceInfo& GetDeviceInfo() const { return m_deviceInfo; }
+  void SetDeviceInfo(const DeviceInfo& info) { m_deviceInfo = info; }
+  // The key map and key attributes the device gave (the keyboard's read).
+  void StoreKeyTables(std::span<const std::uint8_t> keyMap, std::span<const std::uint8_t> attributes);
+  // The device key slots of the UI keys and the LED of each slot, as the
+  // page learnt them from the device.
+  void SetSlotAttributes(const std::map<int, int>& slotToAttribute) { m_slotToAttribute = slotToAttribute; }
+
+  // ---- The page's controls, bound by its InitPage ----
+  // A key button (the list grows to reach it) and an LED button (below the
+  // LED count; others are ignored).
+  void SetKeyButton(int number, CDeviceKeyButtonUI* button);
+  void SetLedButton(int number, CDeviceKeyButtonUI* button);
+  void ClearKeyButtons();
+  void ClearLedButtons();
+  // The LED buttons of the logo (kLogo) and side-strip (kSt) zones.
+  int ZoneButtonCount(LightZone zone) const;
+  void SetZoneButton(LightZone zone, int index, CDeviceKeyButtonUI* button);
+  void SetSelectPanel(CContainerUI* panel) { m_pSelectPanel = panel; }
+  // The lighting panel the page found in its layout: a new one gets the
+  // page as its host.
+  void SetLightPanel(CControlUI* panel);
+  void SetProfilePanel(CControlUI* panel) { m_pProfilePanel = panel; }
+
+ private:
+  class KeyboardHost;
+  CTabLayoutUI* FindTabLayout(CTabLayoutUI*& cache, const char* name);
+  std::vector<CDeviceKeyButtonUI*>& ZoneButtons(LightZone zone);
+  void PaintButtons(const std::vector<CDeviceKeyButtonUI*>& buttons, std::span<const LedColour> leds);
+  void ShowRecordsInPanel();
+  void StoreZoneRecord(LightZone zone, const LightSetting& record);
+  void PauseAfterFailedWrite() const;
 
   // Device link and identity.
   DeviceChannel m_commandChannel;
@@ -381,7 +419,6 @@ class CZantroveUSBDevice : public CHorizontalLayoutUI, public ILightControlHost 
   std::vector<CDeviceKeyButtonUI*> m_zone3Buttons;
   std::map<int, int> m_uiKeyToSlot;
   std::map<int, int> m_slotToAttribute;
-  std::map<int, int> m_keyLedMap;
   CContainerUI* m_pSelectPanel = nullptr;
   CControlUI* m_pLightPanel = nullptr;  // the CLightControlUI, found on first use
   CControlUI* m_pProfilePanel = nullptr;
@@ -389,13 +426,9 @@ class CZantroveUSBDevice : public CHorizontalLayoutUI, public ILightControlHost 
   CTabLayoutUI* m_pFunctionSwitch = nullptr;
   CTabLayoutUI* m_pKeyFunctionSwitch = nullptr;
 
-  // Lighting: the three zone records, the flags, the animator of the
-  // device type (it keeps the LED lists and the effect state behind its own
-  // lock, so the page needs none), its thread and the frame last built.
-  std::array<LightSetting, 3> m_lightSettings{};
+  // Lighting flags: the host animates, the preview repaints the page.
   std::atomic<int> m_hostLighting{1};
   std::atomic<int> m_previewRepaint{1};
-  std::array<std::uint8_t, kLedFrameBytes> m_frame{};
   Json::Value m_macroNames;
   Json::Value m_defaultLightNames;
   Json::Value m_userLightNames;
@@ -403,32 +436,11 @@ class CZantroveUSBDevice : public CHorizontalLayoutUI, public ILightControlHost 
   TimerRequest m_timerRequest;
   NotificationReader m_notificationReader;
 
- private:
-  class KeyboardHost;
-  // Makes the animator and thread of the device type (the thread stopped).
-  void MakeLighting();
-  std::span<const LedColour> FrameLeds();
-  void PaintButtons(const std::vector<CDeviceKeyButtonUI*>& buttons, std::span<const LedColour> leds);
-  void ShowRecordsInPanel();
-  void ApplyRecordsToAnimator();
-  void SyncTargetPaused();
-  void StoreZoneRecord(LightZone zone, const LightSetting& record);
-  void PauseAfterFailedWrite() const;
-  LightSchedule& Schedule();
-  // f(main zone state, main record) under the animator's lock.
-  template <typename F>
-  void WithPageState(F&& f) {
-    if (m_keyboardAnimator) m_keyboardAnimator->WithState(f);
-    if (m_animator) m_animator->WithState(f);
-  }
-
-  LightClock* m_lightClock;
-  std::unique_ptr<LightAnimator> m_animator;
-  std::unique_ptr<KeyboardLightAnimator> m_keyboardAnimator;
+  // What the lighting's per-key colouring asks of the page, then the
+  // lighting itself (it keeps the LED lists and the effect state behind
+  // its animator's lock, so the page needs none).
   std::unique_ptr<KeyboardHost> m_keyboardHost;
-  std::unique_ptr<LightingThread> m_lightingThread;
-  // The frame output's copy of the LED list (no allocation per frame).
-  std::array<LedColour, kMaxFrameLeds> m_frameLeds{};
+  std::unique_ptr<PageLighting> m_lighting;
   bool m_lightSyncAllowed = false;
   LightSyncRequest m_lightSyncRequest;
 };

@@ -25,30 +25,6 @@ namespace {
 // its messages before it writes a line and carries on.
 constexpr std::chrono::seconds kDeliveryBound{10};
 
-const char* ArrivalText(int deviceType) {
-  switch (deviceType) {
-    case kDeviceKeyboard:
-      return "添加一个键盘设备";
-    case kDeviceMouse:
-    case kDeviceWirelessMouse:
-      return "添加一个鼠标设备";
-    default:
-      return "添加一个鼠标垫设备";  // mouse pad and headset
-  }
-}
-
-const char* RemovalText(int deviceType) {
-  switch (deviceType) {
-    case kDeviceKeyboard:
-      return "删除一个键盘设备";
-    case kDeviceMouse:
-    case kDeviceWirelessMouse:
-      return "删除一个鼠标设备";
-    default:
-      return "删除一个鼠标垫设备";
-  }
-}
-
 CTabLayoutUI* AsTab(CControlUI* control) {
   return control ? static_cast<CTabLayoutUI*>(control->GetInterface("TabLayout")) : nullptr;
 }
@@ -136,16 +112,15 @@ bool DevicePageHost::Create(CPaintManagerUI& pm, HWND mainWindow, const std::str
 
 bool DevicePageHost::CreateModelPage(std::size_t rowIndex) {
   const DeviceCatalogueRow row = m_slots.Slot(rowIndex);
-  int type = row.deviceType;
+  // A type reached through a receiver has the model of the device paired
+  // with it.
+  const int type = TraitsOf(row.deviceType).ModelType();
   int vendorId = row.vendorId;
   int productId = row.productId;
-  if (type == kDeviceWirelessMouse) {
-    type = kDeviceMouse;
-    if (row.pairing != 0) {
-      const DeviceCatalogueRow paired = m_slots.Slot(row.pairedRow);
-      vendorId = paired.vendorId;
-      productId = paired.productId;
-    }
+  if (type != row.deviceType && row.pairing != 0) {
+    const DeviceCatalogueRow paired = m_slots.Slot(row.pairedRow);
+    vendorId = paired.vendorId;
+    productId = paired.productId;
   }
   std::size_t modelIndex = kModelTable.size();
   for (std::size_t i = 0; i < kModelTable.size(); ++i) {
@@ -274,7 +249,7 @@ bool DevicePageHost::SynchroniseLighting(CZantroveUSBDevice& source) {
   if (effect == CommonEffect::kNone) return false;
   // Keyboards first, then the other types.
   std::stable_partition(pages.begin(), pages.end(),
-                        [](CZantroveUSBDevice* page) { return page->GetDeviceType() == kDeviceKeyboard; });
+                        [](CZantroveUSBDevice* page) { return page->Traits().leadsSynchronisation; });
   std::vector<LightSyncTarget*> targets;
   for (CZantroveUSBDevice* page : pages) {
     LightSetting record;
@@ -326,14 +301,14 @@ DevicePageHost::DeviceEntry* DevicePageHost::FindEntryForNotification(const Devi
 void DevicePageHost::OnDeviceArrived(std::size_t slot) {
   if (slot < m_slots.Size()) {
     const DeviceCatalogueRow row = m_slots.Slot(slot);
-    OutputDebugString(ArrivalText(row.deviceType));
+    OutputDebugString(TraitsOf(row.deviceType).arrivalText);
     if (!row.path.empty()) {
       if (row.role == kRoleCommand) {
         if (DeviceEntry* entry = FindEntryForRow(row)) {
           DeviceChannel& channel = entry->page->CommandChannel();
           // Connect opens the link under the transport lock, so no worker
           // exchanges on a half-open link.
-          if (!channel.IsConnected() && channel.Connect(row.path, row.deviceType == kDeviceWirelessMouse)) {
+          if (!channel.IsConnected() && channel.Connect(row.path, TraitsOf(row.deviceType).wireless)) {
             // The page's animator is made anew when the type changes: the
             // synchronisation lets go of it first.
             if (entry->page->GetDeviceType() != row.deviceType) m_sync.SetTargets({});
@@ -359,7 +334,7 @@ void DevicePageHost::OnDeviceArrived(std::size_t slot) {
 void DevicePageHost::OnDeviceRemoved(std::size_t slot) {
   if (slot < m_slots.Size()) {
     const DeviceCatalogueRow row = m_slots.Slot(slot);
-    OutputDebugString(RemovalText(row.deviceType));
+    OutputDebugString(TraitsOf(row.deviceType).removalText);
     if (row.role == kRoleCommand) {
       if (DeviceEntry* entry = FindEntryForRow(row)) {
         entry->page->CommandChannel().Disconnect();

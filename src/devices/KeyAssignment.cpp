@@ -5,7 +5,7 @@
 #include <climits>
 #include <span>
 
-#include "devicelink/DeviceProtocol.h"
+#include "devicelink/DeviceTypeTraits.h"
 #include "devices/KeyTables.h"
 
 namespace ostrel {
@@ -61,7 +61,7 @@ int KeyAssignment::ParseDecimal(const std::string& text) {
 
 bool KeyAssignment::IsCategoryAvailable(FunctionCategory category) const {
   if (category == FunctionCategory::kNone) return false;
-  if (deviceType_ == kDeviceKeyboard &&
+  if (!TraitsOf(deviceType_).dpiKeyFunctions &&
       (category == FunctionCategory::kDpi || category == FunctionCategory::kGunPreset)) {
     return false;
   }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "devicelink/DeviceTypeTraits.h"
 #include "platform/os/DebugLog.h"
 #include "platform/ui/CButtonUI.h"
 #include "platform/ui/CCheckBoxUI.h"
@@ -136,9 +137,9 @@ void CLightControlUI::SetDeviceType(int deviceType) {
 }
 
 void CLightControlUI::ApplyZoneVisibility() {
-  const bool keyboard = deviceType_ == 1;
-  ShowLayout(LightZone::kLogo, kZoneLayout, keyboard);
-  ShowLayout(LightZone::kSt, kZoneLayout, keyboard);
+  const int zones = TraitsOf(deviceType_).lightingZones;
+  ShowLayout(LightZone::kLogo, kZoneLayout, zones > 1);
+  ShowLayout(LightZone::kSt, kZoneLayout, zones > 2);
 }
 
 void CLightControlUI::SetSyncAllowed(bool allowed) {

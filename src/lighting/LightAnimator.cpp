@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "devicelink/DeviceProtocol.h"
+#include "devicelink/DeviceTypeTraits.h"
 #include "lighting/LightFrame.h"
 #include "lighting/LightSteps.h"
 #include "lighting/LightTables.h"
@@ -122,9 +122,7 @@ void LightAnimator::Pass(std::int64_t atMs, bool force) {
     nextStepMs_ = ScheduleAfterStep(step, atMs);
   }
   // The per-LED modes override the step's result after every pass.
-  nextPerLedMs_ = deviceType_ == kDeviceMousePad || deviceType_ == kDeviceHeadset
-                      ? state_.perLed.Run(state_.Leds(), atMs)
-                      : kNeverDue;
+  nextPerLedMs_ = TraitsOf(deviceType_).perLedModes ? state_.perLed.Run(state_.Leds(), atMs) : kNeverDue;
 }
 
 std::int64_t LightAnimator::RunDue(std::int64_t nowMs) {

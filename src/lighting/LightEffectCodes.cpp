@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "devicelink/DeviceProtocol.h"
+#include "devicelink/DeviceTypeTraits.h"
 #include "lighting/LightTables.h"
 
 namespace ostrel {
@@ -28,6 +28,10 @@ struct CommonCodes {
 constexpr CommonCodes kKeyboardCommon = {4, 5, 6, 26, 24};
 constexpr CommonCodes kOtherCommon = {1, 2, 3, 4, 8};
 
+const CommonCodes& CommonCodesOf(int deviceType) {
+  return TraitsOf(deviceType).lighting == LightFamily::kKeyboard ? kKeyboardCommon : kOtherCommon;
+}
+
 }  // namespace
 
 LightStep LightEffectCodes::StepFor(int deviceType, int code) {
@@ -35,23 +39,23 @@ LightStep LightEffectCodes::StepFor(int deviceType, int code) {
   const auto pick = [code](const auto& table) {
     return static_cast<std::size_t>(code) < table.size() ? table[code] : S::kCustom;
   };
-  switch (deviceType) {
-    case kDeviceKeyboard:
+  switch (TraitsOf(deviceType).lighting) {
+    case LightFamily::kKeyboard:
       return pick(kKeyboardSteps);
-    case kDeviceMouse:
-    case kDeviceWirelessMouse:
+    case LightFamily::kMouse:
       return pick(kMouseSteps);
-    case kDeviceMousePad:
-    case kDeviceHeadset:
+    case LightFamily::kPad:
       return pick(kPadSteps);
-    default:
-      return S::kOff;
+    case LightFamily::kHub:
+    case LightFamily::kNone:
+      break;
   }
+  return S::kOff;
 }
 
 int LightEffectCodes::ThresholdTicks(int deviceType, int code, int speed) {
   const int s = ClampLevel(speed);
-  if (deviceType != kDeviceKeyboard) return kSlowTimingRow[s];
+  if (TraitsOf(deviceType).lighting != LightFamily::kKeyboard) return kSlowTimingRow[s];
   switch (code) {
     case 16:
       return 4;
@@ -67,10 +71,9 @@ int LightEffectCodes::ThresholdTicks(int deviceType, int code, int speed) {
 }
 
 CommonEffect LightEffectCodes::CommonEffectFor(int deviceType, int code) {
-  if (deviceType != kDeviceKeyboard && deviceType != kDeviceMouse && deviceType != kDeviceWirelessMouse &&
-      deviceType != kDeviceMousePad && deviceType != kDeviceHeadset)
-    return CommonEffect::kNone;
-  const CommonCodes& c = deviceType == kDeviceKeyboard ? kKeyboardCommon : kOtherCommon;
+  const LightFamily family = TraitsOf(deviceType).lighting;
+  if (family == LightFamily::kNone || family == LightFamily::kHub) return CommonEffect::kNone;
+  const CommonCodes& c = CommonCodesOf(deviceType);
   if (code == c.spectrum) return CommonEffect::kSpectrum;
   if (code == c.breathing) return CommonEffect::kBreathing;
   if (code == c.staticColour) return CommonEffect::kStatic;
@@ -80,7 +83,7 @@ CommonEffect LightEffectCodes::CommonEffectFor(int deviceType, int code) {
 }
 
 int LightEffectCodes::CodeForCommonEffect(int deviceType, CommonEffect effect) {
-  const CommonCodes& c = deviceType == kDeviceKeyboard ? kKeyboardCommon : kOtherCommon;
+  const CommonCodes& c = CommonCodesOf(deviceType);
   switch (effect) {
     case CommonEffect::kSpectrum:
       return c.spectrum;

@@ -2,6 +2,8 @@
 
 #include <span>
 
+#include "devicelink/DeviceTypeTraits.h"
+
 namespace ostrel {
 namespace {
 
@@ -102,28 +104,28 @@ struct Table {
   std::uint32_t other;
 };
 
-Table TableFor(int deviceType, LightZone zone) {
-  switch (deviceType) {
-    case 1:
+Table TableFor(LightFamily family, LightZone zone) {
+  switch (family) {
+    case LightFamily::kKeyboard:
       if (zone == LightZone::kMain) return {kKeyboardMain, kKeyboardMainOther};
       return {kKeyboardZone, kKeyboardZoneOther};
-    case 2:
-    case 6:
+    case LightFamily::kMouse:
       return {kMouse, 0};
-    case 3:
-    case 7:
+    case LightFamily::kPad:
       return {kPadAndHeadset, 0};
-    case 5:
+    case LightFamily::kHub:
       return {kHub, 0};
-    default:
-      return {{}, 0};
+    case LightFamily::kNone:
+      break;
   }
+  return {{}, 0};
 }
 
 }  // namespace
 
 LightEnableRule LightEnableRules::For(int deviceType, LightZone zone, int effect) {
-  const Table table = TableFor(deviceType, zone);
+  const bool keyboard = TraitsOf(deviceType).lighting == LightFamily::kKeyboard;
+  const Table table = TableFor(TraitsOf(deviceType).lighting, zone);
   std::uint32_t flags = table.other;
   const char* fxl = nullptr;
   const char* fxr = nullptr;
@@ -135,7 +137,7 @@ LightEnableRule LightEnableRules::For(int deviceType, LightZone zone, int effect
       break;
     }
   }
-  if (deviceType == 1 && zone == LightZone::kMain && !fxl) {
+  if (keyboard && zone == LightZone::kMain && !fxl) {
     fxl = kRightToLeftText;
     fxr = kLeftToRightText;
   }
@@ -148,7 +150,7 @@ LightEnableRule LightEnableRules::For(int deviceType, LightZone zone, int effect
   rule.speed = flags & V;
   rule.direction = flags & D;
   // Only the keyboard has an RGB layout to switch; elsewhere it stays enabled.
-  rule.rgb = deviceType != 1 || (flags & R);
+  rule.rgb = !keyboard || (flags & R);
   rule.sync = flags & Y;
   rule.speedHidden = flags & HV;
   rule.directionHidden = flags & HD;

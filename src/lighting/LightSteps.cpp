@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "devicelink/DeviceProtocol.h"
+#include "devicelink/DeviceTypeTraits.h"
 #include "lighting/LightEffectCodes.h"
 #include "lighting/LightEffectState.h"
 #include "lighting/LightMath.h"
@@ -95,23 +95,23 @@ void LightSteps::StepFlashFour(LightEffectState& state, const LightSetting& sett
 void LightSteps::StepOff(LightEffectState& state) { state.FillAll({}); }
 
 void LightSteps::StepWave(LightEffectState& state, const LightSetting& setting, int deviceType) {
-  const bool headset = deviceType == kDeviceHeadset;
+  const WaveShape wave = TraitsOf(deviceType).wave;
   const std::uint8_t bright = Bright(setting.light);
   auto leds = state.Leds();
   if (setting.multiColor) {
     state.phase = StepPhase(setting.fx, 192, state.phase, 1);
     const int start = state.phase + 1;
-    const int offset = headset ? 16 : 7;
+    const int offset = wave.wheelOffset;
     for (std::size_t i = 0; i < leds.size(); ++i)
       leds[i] =
           Entry(WheelAt(static_cast<std::uint8_t>((start + static_cast<int>(i) * offset) % 192)), bright);
     return;
   }
-  state.phase = StepPhase(setting.fx, 96, state.phase, headset ? 3 : 1);
+  state.phase = StepPhase(setting.fx, 96, state.phase, wave.phaseDelta);
   // A phase left over from a wheel effect may lie past the wave curve.
   if (state.phase >= 96) state.phase = 0;
-  const int start = headset ? state.phase : state.phase + 1;
-  const int offset = headset ? 10 : 7;
+  const int start = state.phase + wave.startShift;
+  const int offset = wave.curveOffset;
   const Rgb colour = FixedColour(setting);
   for (std::size_t i = 0; i < leds.size(); ++i)
     leds[i] = Entry(colour, Scale(bright, kWaveCurve[(start + static_cast<int>(i) * offset) % 96]));
@@ -151,7 +151,7 @@ void LightSteps::StepRing(LightEffectState& state, const LightSetting& setting) 
 }
 
 void LightSteps::StepRunningRing(LightEffectState& state, const LightSetting& setting, int deviceType) {
-  const bool mouse = deviceType == kDeviceMouse || deviceType == kDeviceWirelessMouse;
+  const bool mouse = TraitsOf(deviceType).ring == RingShape::kNineGroups;
   state.phase = StepPhase(setting.fx, 192, state.phase, 1);
   const int count = state.LedCount();
   if (mouse) {

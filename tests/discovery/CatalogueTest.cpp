@@ -4,6 +4,7 @@
 
 #include "devicelink/DeviceCatalogue.h"
 #include "devicelink/DeviceSlotList.h"
+#include "devicelink/DeviceTypeTraits.h"
 
 namespace ostrel {
 namespace {
@@ -52,6 +53,19 @@ TEST(Catalogue, EveryModelHasItsCommandInterfaceRow) {
                row.deviceType == model.deviceType && row.role == model.role;
     EXPECT_TRUE(found) << model.modelName;
   }
+}
+
+// A type left out of the traits table would behave as the fallback row: no
+// lighting effects, the mouse pad's arrival text, no zones of its own.
+TEST(Catalogue, EveryCatalogueTypeHasItsTraitsRow) {
+  for (const InterfaceTableRow& row : kInterfaceTable)
+    EXPECT_NE(&TraitsOf(row.deviceType), &kFallbackTraits) << "type " << row.deviceType;
+  for (const ModelTableRow& model : kModelTable) {
+    EXPECT_NE(&TraitsOf(model.deviceType), &kFallbackTraits) << model.modelName;
+    EXPECT_EQ(TraitsOf(model.deviceType).ModelType(), model.deviceType) << model.modelName;
+  }
+  for (const DeviceTypeTraits& traits : kDeviceTypeTraits)
+    EXPECT_EQ(&TraitsOf(traits.deviceType), &traits) << "type " << traits.deviceType << " has two rows";
 }
 
 TEST(Catalogue, RowsEqualIgnoresConnectionStateAndPath) {

@@ -85,12 +85,14 @@ class KeyboardPageTest : public ::testing::Test {
   }
 
   // Plugs the keyboard, opens the main window and waits until the page has
-  // read the device and loaded its profile.
-  void Connect() {
+  // read the device and loaded its profile. `prepare` may change the
+  // device's memory before the page reads it.
+  void Connect(const std::function<void()>& prepare = {}) {
     devsim::DeviceOptions options;
     options.usbInterval = 0us;
     device = simulator.Plug("keyboard", options);
     ASSERT_NE(device, nullptr);
+    if (prepare) prepare();
     window = std::make_unique<CMainWnd>();
     ASSERT_NE(window->Create(nullptr, "Kestrane", 0x96CA0000, 0, 0, 0, 1000, 640), nullptr);
     ASSERT_TRUE(PumpUntil([&] {
@@ -220,6 +222,37 @@ TEST_F(KeyboardPageTest, ConnectingReadsTheKeyMapAndAttributesAndFindsTheSlots) 
 // covers another, and a click on a key's middle selects that key. With
 // OSTREL_KEYBOARD_PICTURE set to a folder the page is saved there as PNG,
 // once per function tab.
+// The device reports key presses by its own key slots: the reactive effect
+// lights the key the page learnt for that slot, not the key of the same
+// number.
+TEST_F(KeyboardPageTest, AKeyPressReportedByItsSlotLightsTheKeyOfThatSlot) {
+  // The firmware keeps keys 1 and 2 in each other's slots.
+  constexpr int key = 1;
+  constexpr int slot = 2;
+  Connect([&] {
+    std::vector<std::uint8_t> keyMap = device->State().Contents(devsim::MemoryArea::kKeyMap);
+    std::vector<std::uint8_t> attributes = device->State().Contents(devsim::MemoryArea::kKeyAttributes);
+    std::swap_ranges(keyMap.begin() + key * 3, keyMap.begin() + key * 3 + 3, keyMap.begin() + slot * 3);
+    std::swap(attributes[key], attributes[slot]);
+    ASSERT_TRUE(device->State().Write(devsim::MemoryArea::kKeyMap, 0, keyMap));
+    ASSERT_TRUE(device->State().Write(devsim::MemoryArea::kKeyAttributes, 0, attributes));
+  });
+  ASSERT_TRUE(page->Slots().HasSlot(key));
+  ASSERT_EQ(page->Slots().Slot(key), slot);
+
+  LightSetting reactive = page->MainLightSetting();
+  reactive.selectItem = 7;
+  page->CommitLightSetting(LightZone::kMain, reactive);
+  Settle();
+  // The thread would fade the reaction; the effect state is read as it is.
+  page->StopLightingThreads();
+  KeyboardLightAnimator* animator = page->KeyboardAnimator();
+  ASSERT_NE(animator, nullptr);
+  page->OnNotificationUsage(static_cast<std::uint16_t>(0x0500 + slot));
+  EXPECT_NE(animator->Effects().reactive[static_cast<std::size_t>(key)], 0) << "key " << key << " slot " << slot;
+  EXPECT_EQ(animator->Effects().reactive[static_cast<std::size_t>(slot)], 0) << "key " << slot;
+}
+
 TEST_F(KeyboardPageTest, TheKeysLieOnThePlateAndAClickSelectsTheKeyUnderThePointer) {
   Connect();
   ASSERT_NE(window->GetPaintManager()->RenderToImage(), nullptr);

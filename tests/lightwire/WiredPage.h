@@ -59,7 +59,7 @@ class WiredPage : public CZantroveUSBDevice {
 
   // Lets a test change the records the way a page does after reading its profile.
   void LoadRecords(const LightSetting& main) {
-    m_lightSettings[0] = main;
+    TakeLightRecord(0, main);
     ApplyLightSettings();
   }
 
