@@ -1042,15 +1042,7 @@ LRESULT CMainWnd::OnWindowMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL&
     return 0;
   }
   if (uMsg == WM_DPICHANGED) {
-    int dpi = LOWORD(wParam);
-    m_pm.SetDPI(dpi);
-    m_pm.ResetDPIAssets();
-    if (lParam) {
-      const RECT* r = reinterpret_cast<const RECT*>(lParam);
-      SetWindowPos(m_hWnd, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
-                   SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-    dpi_ = dpi;
+    dpi_ = ApplyDpiChange(wParam, lParam);
     CenterWindow();
     m_pm.NeedUpdate();
     bHandled = TRUE;

@@ -527,13 +527,7 @@ void CSetWnd::OnClick(TNotifyUI& msg) {
 LRESULT CSetWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
   bHandled = FALSE;
   if (uMsg == WM_DPICHANGED) {
-    m_dpi = static_cast<int>(wParam & 0xFFFF);
-    m_pm.SetDPI(m_dpi);
-    m_pm.ResetDPIAssets();
-    if (const RECT* rc = reinterpret_cast<const RECT*>(lParam))
-      SetWindowPos(m_hWnd, nullptr, rc->left, rc->top, rc->right - rc->left, rc->bottom - rc->top,
-                   SWP_NOZORDER | SWP_NOACTIVATE);
-    if (CControlUI* root = m_pm.GetRoot()) root->NeedUpdate();
+    m_dpi = ApplyDpiChange(wParam, lParam);
     bHandled = TRUE;
   } else if (uMsg != 0 && uMsg == RegisteredMessages::UpdateProgressMessage()) {
     OnUpdateProgress(wParam, lParam);

@@ -243,6 +243,30 @@ TEST_F(SettingsWindows, AnUnknownDpiFallsBackTo96) {
   }
 }
 
+// Moved to a monitor of another DPI, the settings window takes the new DPI
+// and the rectangle the desktop suggests, and lays its controls out at it.
+TEST_F(SettingsWindows, ADpiChangeScalesTheSettingsWindowToTheSuggestedRectangle) {
+  CSetWnd set;
+  ASSERT_NE(set.Create(nullptr, "SetWnd", WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW, 0, 0, 630, 500), nullptr);
+  set.SetDpi(96);
+  set.GetPaintManager()->RenderToImage();
+  RECT suggested{40, 30, 40 + 945, 30 + 750};
+  SendMessage(set.GetHWND(), WM_DPICHANGED, MAKELPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+  set.GetPaintManager()->RenderToImage();
+  EXPECT_EQ(set.GetDpi(), 144);
+  EXPECT_EQ(set.GetPaintManager()->GetDPIObj()->GetDPI(), 144);
+  RECT now{};
+  GetWindowRect(set.GetHWND(), &now);
+  EXPECT_EQ(now.left, 40);
+  EXPECT_EQ(now.top, 30);
+  EXPECT_EQ(now.right - now.left, 945);
+  EXPECT_EQ(now.bottom - now.top, 750);
+  const RECT combo = set.GetPaintManager()->FindControl("Language_combox_info")->GetPos();
+  EXPECT_EQ(combo.right - combo.left, 360);  // 240 at 96 DPI
+  DestroyWindow(set.GetHWND());
+  Pump();
+}
+
 TEST_F(SettingsWindows, TheMainWindowOpensEachWindowOnceAndSwitchesLanguagesFromIt) {
   StartMain();
   HWND mainWnd = main->GetHWND();
