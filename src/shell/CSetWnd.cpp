@@ -340,6 +340,8 @@ void CSetWnd::OnCheckDone() {
     }
   }
   ShowUpdateButton(updatable);
+  // The notice tells what the check found until the user takes note of it.
+  if (CControlUI* notice = m_pm.FindControl("update_tishi_layout")) notice->SetVisible(updatable);
   if (updatable) {
     SetUpdateState(kUpdatesAvailable);
   } else if (!m_items.empty() && m_failedQueries == static_cast<int>(m_items.size())) {
@@ -511,6 +513,11 @@ void CSetWnd::OnClick(TNotifyUI& msg) {
     if (IsUpdateBusy()) return;
     StopWorkers();
     Close();
+  } else if (Is(name, "set_in_update_wnd_btn")) {
+    // Noted: the notice goes and the window has its own size again.
+    if (CControlUI* notice = m_pm.FindControl("update_tishi_layout")) notice->SetVisible(false);
+    const SIZE size{m_pm.GetDPIObj()->Scale(kWidth), m_pm.GetDPIObj()->Scale(kHeight)};
+    SetWindowPos(m_hWnd, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   } else if (Is(name, "update_fw_and_ap")) {
     ShowTabPage(1);
   } else if (Is(name, "update_OK_btn")) {

@@ -593,6 +593,45 @@ TEST_F(UpdateTab, AFileTheDesktopCannotTakeFailsAndTheNextGoesOn) {
   EXPECT_TRUE(set->Row(0)->IsOptionEnabled());
 }
 
+// The notice says the check found an update; its button puts it away and
+// gives the window its own size again. Nothing offered: no notice.
+TEST_F(UpdateTab, TheNoticeShowsAnOfferUntilTheUserTakesNote) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> offered;
+    int state;
+  } cases[] = {{"an update offered", {"AP"}, CSetWnd::kUpdatesAvailable},
+               {"everything current", {}, CSetWnd::kUpToDate}};
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::LocalUpdateService service(serviceDir.path() / std::to_string(round++),
+                                     test::LocalUpdateService::Scheme::Https);
+    Serve(service, c.offered);
+    ASSERT_TRUE(service.Start());
+    UseService(service);
+    Open({});
+    CControlUI* notice = set->GetPaintManager()->FindControl("update_tishi_layout");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_FALSE(notice->IsVisible());  // nothing known while checking
+    ASSERT_TRUE(PumpUntil([&] { return set->GetUpdateState() == c.state; }));
+    EXPECT_EQ(notice->IsVisible(), !c.offered.empty());
+    if (!c.offered.empty()) {
+      SetWindowPos(set->GetHWND(), nullptr, 0, 0, 800, 640, SWP_NOMOVE | SWP_NOZORDER);
+      Click("set_in_update_wnd_btn");
+      EXPECT_FALSE(notice->IsVisible());
+      RECT now{};
+      GetWindowRect(set->GetHWND(), &now);
+      EXPECT_EQ(now.right - now.left, CSetWnd::kWidth);
+      EXPECT_EQ(now.bottom - now.top, CSetWnd::kHeight);
+    }
+    DestroyWindow(set->GetHWND());
+    set.reset();
+    DestroyWindow(owner->GetHWND());
+    owner.reset();
+  }
+}
+
 TEST_F(UpdateTab, AFailedDownloadCanBeChosenAgain) {
   test::LocalUpdateService service(serviceDir.path(), test::LocalUpdateService::Scheme::Https);
   Serve(service, {"AP"});
