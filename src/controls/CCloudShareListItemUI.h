@@ -1,25 +1,17 @@
 #pragma once
-// A list row that draws a 1-px frame around itself while the pointer is
-// over it (and it is not selected), in the owning list's hot colour.
+// A row of the cloud share list: framed in the list's hot colour while the
+// pointer is over it and it is not selected (CHotListRowUI).
 
-#include "platform/ui/CListContainerElementUI.h"
+#include "platform/ui/CHotListRowUI.h"
 
 namespace ostrel {
 
-class CCloudShareListItemUI : public CListContainerElementUI {
+class CCloudShareListItemUI : public CHotListRowUI {
  public:
   CCloudShareListItemUI() = default;
   ~CCloudShareListItemUI() override = default;
 
   const char* GetClass() const override { return "CloudShareListItemUI"; }
-  void* GetInterface(const char* pstrName) override {
-    return CListContainerElementUI::GetInterface(pstrName);
-  }
-  bool Activate() override;
-  void DoEvent(TEventUI& event) override;
-  void DrawItemBk(HDC hDC, const RECT& rcItem) override;
-
-  bool IsHot() const { return (m_uButtonState & UISTATE_HOT) != 0; }
 };
 
 }  // namespace ostrel

@@ -540,9 +540,10 @@ bool CZantroveUSBDevice::HandleLightNotify(TNotifyUI& msg) {
   }
   CLightControlUI* panel = LightPanel();
   if (!panel) return false;
-  // The window hands the colour edits over when they lose the focus: the
-  // panel reads, clamps and rewrites them as it does for typed text.
-  if (type == DUI_MSGTYPE_KILLFOCUS && IsColourEdit(name)) {
+  // The window hands the colour edits over when they lose the focus or take
+  // Enter: the panel reads, clamps and rewrites them as it does for typed
+  // text.
+  if ((type == DUI_MSGTYPE_KILLFOCUS || type == DUI_MSGTYPE_RETURN) && IsColourEdit(name)) {
     TNotifyUI edited = msg;
     edited.sType = DUI_MSGTYPE_TEXTCHANGED;
     return panel->HandleNotify(edited);

@@ -38,44 +38,13 @@ const CUpdateInfoListItemUI::StatusLook& CUpdateInfoListItemUI::LookOf(int statu
 
 void* CUpdateInfoListItemUI::GetInterface(const char* pstrName) {
   if (pstrName && CDuiString(pstrName).CompareNoCase("UpdateInfoListItemUI") == 0) return this;
-  return CListContainerElementUI::GetInterface(pstrName);
+  return CHotListRowUI::GetInterface(pstrName);
 }
 
-bool CUpdateInfoListItemUI::Activate() {
-  if (!CListContainerElementUI::Activate()) return false;
-  if (m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_ITEMACTIVATE);
-  return true;
-}
-
-void CUpdateInfoListItemUI::DoEvent(TEventUI& event) {
-  switch (event.Type) {
-    case UIEVENT_MOUSEENTER:
-      if (IsEnabled()) {
-        m_uButtonState |= UISTATE_HOT;
-        Invalidate();
-      }
-      return;
-    case UIEVENT_MOUSELEAVE:
-      m_uButtonState &= ~UISTATE_HOT;
-      Invalidate();
-      return;
-    case UIEVENT_CONTEXTMENU:
-      if (IsContextMenuUsed() && m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_MENU, event.wParam, event.lParam);
-      return;
-    default:
-      break;
-  }
-  CListContainerElementUI::DoEvent(event);
-}
-
-void CUpdateInfoListItemUI::DrawItemBk(HDC hDC, const RECT& rcItem) {
-  CListContainerElementUI::DrawItemBk(hDC, rcItem);
+bool CUpdateInfoListItemUI::IsMarked() {
+  // A row taking part in the update is marked by its option, not framed.
   COptionUI* option = Option();
-  if ((option && option->IsSelected()) || !IsHot() || !m_pOwner) return;
-  TListInfoUI* info = m_pOwner->GetListInfo();
-  if (!info || info->sHotImage.IsEmpty()) return;
-  DWORD color = info->dwHotTextColor ? info->dwHotTextColor : info->dwSelectedBkColor;
-  CRenderEngine::DrawRect(hDC, m_rcItem, 1, GetAdjustColor(color));
+  return option && option->IsSelected();
 }
 
 CControlUI* CUpdateInfoListItemUI::Sub(CControlUI*& cache, const char* name) {

@@ -8,13 +8,13 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/ui/CListContainerElementUI.h"
+#include "platform/ui/CHotListRowUI.h"
 
 namespace ostrel {
 
 class COptionUI;
 
-class CUpdateInfoListItemUI : public CListContainerElementUI {
+class CUpdateInfoListItemUI : public CHotListRowUI {
  public:
   static constexpr const char* kClassName = "CUpdateInfoListItemUI";
   static constexpr const char* kLayoutFile = "XML\\CustomControlXML\\device_Update_list_item.xml";
@@ -35,9 +35,6 @@ class CUpdateInfoListItemUI : public CListContainerElementUI {
 
   const char* GetClass() const override { return "UpdateInfoListItemUI"; }
   void* GetInterface(const char* pstrName) override;
-  bool Activate() override;
-  void DoEvent(TEventUI& event) override;
-  void DrawItemBk(HDC hDC, const RECT& rcItem) override;
 
   void SetStatus(int status);
   int GetStatus() const { return m_status; }
@@ -53,10 +50,12 @@ class CUpdateInfoListItemUI : public CListContainerElementUI {
 
   static CControlUI* CreateControl() { return new CUpdateInfoListItemUI; }
 
+ protected:
+  bool IsMarked() override;
+
  private:
   CControlUI* Sub(CControlUI*& cache, const char* name);
   COptionUI* Option();
-  bool IsHot() const { return (m_uButtonState & UISTATE_HOT) != 0; }
 
   int m_status = -1;
   int m_percent = 0;

@@ -842,9 +842,25 @@ void CMainWnd::ShowMainWindow() {
 }
 
 void CMainWnd::FitWindowToMonitor() {
+  const RECT monitor = GetMonitorRect(m_hWnd);
+  const int dpi = DpiForMonitor(monitor);
+  if (IsZoomed(m_hWnd)) {
+    // A maximised window keeps its state: it takes the monitor's scale and
+    // goes on covering the monitor, shown or hidden as it was.
+    if (dpi != dpi_) {
+      CPaintManagerUI::SetAllDPI(dpi);
+      dpi_ = dpi;
+    }
+    RECT now{};
+    GetWindowRect(m_hWnd, &now);
+    if (now.left != monitor.left || now.top != monitor.top || now.right != monitor.right ||
+        now.bottom != monitor.bottom)
+      SetWindowPos(m_hWnd, nullptr, monitor.left, monitor.top, monitor.right - monitor.left,
+                   monitor.bottom - monitor.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    return;
+  }
   bool shown = IsWindowVisible(m_hWnd) && !IsIconic(m_hWnd);
   if (!shown) SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
-  int dpi = DpiForMonitor(GetMonitorRect(m_hWnd));
   CPaintManagerUI::SetAllDPI(96);
   SetWindowPos(m_hWnd, nullptr, 0, 0, kDesignWidth, kDesignHeight,
                SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
@@ -884,7 +900,8 @@ void CMainWnd::OnTrayIcon(LPARAM mouseMessage) {
       ::ostrel::ShowWindow(m_hWnd, SW_HIDE);
     } else {
       FitWindowToMonitor();
-      SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
+      // Back as the user left it: only a minimised window is restored.
+      if (IsIconic(m_hWnd)) SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
       ::ostrel::ShowWindow(m_hWnd, SW_SHOW);
       BringToFront();
       InvalidateRect(m_hWnd, nullptr);
@@ -1070,15 +1087,7 @@ LRESULT CMainWnd::OnWindowMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL&
     return 0;
   }
   if (uMsg == WM_DPICHANGED) {
-    int dpi = LOWORD(wParam);
-    m_pm.SetDPI(dpi);
-    m_pm.ResetDPIAssets();
-    if (lParam) {
-      const RECT* r = reinterpret_cast<const RECT*>(lParam);
-      SetWindowPos(m_hWnd, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
-                   SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-    dpi_ = dpi;
+    dpi_ = ApplyDpiChange(wParam, lParam);
     CenterWindow();
     m_pm.NeedUpdate();
     bHandled = TRUE;

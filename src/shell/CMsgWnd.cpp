@@ -96,13 +96,7 @@ LRESULT CMsgWnd::ResponseDefaultKeyEvent(WPARAM wParam) {
 
 LRESULT CMsgWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
   if (uMsg == WM_DPICHANGED) {
-    m_dpi = static_cast<int>(wParam & 0xFFFF);
-    m_pm.SetDPI(m_dpi);
-    m_pm.ResetDPIAssets();
-    if (const RECT* rc = reinterpret_cast<const RECT*>(lParam))
-      SetWindowPos(m_hWnd, nullptr, rc->left, rc->top, rc->right - rc->left, rc->bottom - rc->top,
-                   SWP_NOZORDER | SWP_NOACTIVATE);
-    if (CControlUI* root = m_pm.GetRoot()) root->NeedUpdate();
+    m_dpi = ApplyDpiChange(wParam, lParam);
     bHandled = TRUE;
     return 0;
   }

@@ -37,6 +37,7 @@ bool Is(const CDuiString& name, const char* what) { return strcasecmp(name.GetDa
 
 constexpr int kCheckSlot = 0;
 constexpr int kDownloadSlot = 1;
+constexpr int kInstallSlot = 2;
 constexpr std::chrono::milliseconds kStopBound{500};
 constexpr int kRowHeight = 50;
 
@@ -65,6 +66,14 @@ struct UpdateWork {
   std::vector<UpdateInfo> answers;
   std::vector<Job> jobs;
   std::atomic<bool> downloadRequested{false};
+  // The file the installer worker hands to the desktop next (guarded by
+  // the mutex); the window hands one only when the previous one is done.
+  struct Installation {
+    int row = 0;
+    std::string path;
+  };
+  std::vector<Installation> installations;
+  CSetWnd::DesktopOpener opener;
 };
 
 void CSetWnd::SetDesktopOpener(DesktopOpener opener) {
@@ -145,6 +154,7 @@ void CSetWnd::StartWorkers() {
   m_work->service = UpdateServiceConfig::Read();
   m_work->items = m_items;
   m_work->answers.resize(m_items.size());
+  m_work->opener = Opener();
   m_checking = true;
   std::shared_ptr<UpdateWork> work = m_work;
 
@@ -190,6 +200,28 @@ void CSetWnd::StartWorkers() {
         ::ostrel::PostMessage(work->window, kRowStatusMessage, job.row, status);
       }
       work->downloadRequested = false;
+    }
+  });
+
+  // Installations: each file the window hands over goes to the desktop's
+  // handler here, off the window thread; a failure goes back to the window.
+  m_workers.Start(kInstallSlot, [work](const WorkerTable::Stop& stop) {
+    while (!stop.WaitFor(std::chrono::milliseconds(1))) {
+      std::vector<UpdateWork::Installation> installations;
+      {
+        std::lock_guard<std::mutex> lock(work->mutex);
+        installations.swap(work->installations);
+      }
+      if (installations.empty()) {
+        if (stop.WaitFor(std::chrono::milliseconds(50))) return;
+        continue;
+      }
+      for (const UpdateWork::Installation& installation : installations) {
+        if (stop.IsSet()) return;
+        if (work->opener(installation.path)) continue;
+        DebugPrintf("update: %s could not be handed to the desktop", installation.path.c_str());
+        ::ostrel::PostMessage(work->window, kInstallFailedMessage, installation.row, 0);
+      }
     }
   });
 }
@@ -308,6 +340,8 @@ void CSetWnd::OnCheckDone() {
     }
   }
   ShowUpdateButton(updatable);
+  // The notice tells what the check found until the user takes note of it.
+  if (CControlUI* notice = m_pm.FindControl("update_tishi_layout")) notice->SetVisible(updatable);
   if (updatable) {
     SetUpdateState(kUpdatesAvailable);
   } else if (!m_items.empty() && m_failedQueries == static_cast<int>(m_items.size())) {
@@ -382,18 +416,23 @@ void CSetWnd::StartNextInstallation() {
     row->SetStatus(kUpdateInstalling);
     SetUpdateState(kUpdating);
     m_installRow = i;
-    const std::string& path = m_infos[static_cast<std::size_t>(i)].spareText;
-    if (!Opener()(path)) {
-      DebugPrintf("update: %s could not be handed to the desktop", path.c_str());
-      row->SetStatus(kUpdateFailed);
-      m_installRow = -1;
-      ShowMessageBox(m_hWnd, "", "update_failed_text", m_dpi, true, 0);
-      SettleState();
-      StartNextInstallation();
+    if (m_work) {
+      std::lock_guard<std::mutex> lock(m_work->mutex);
+      m_work->installations.push_back({i, m_infos[static_cast<std::size_t>(i)].spareText});
     }
     return;
   }
   SettleState();
+}
+
+void CSetWnd::OnInstallFailed(int index) {
+  CUpdateInfoListItemUI* row = Row(index);
+  if (!row || index != m_installRow) return;
+  row->SetStatus(kUpdateFailed);
+  m_installRow = -1;
+  ShowMessageBox(m_hWnd, "", "update_failed_text", m_dpi, true, 0);
+  SettleState();
+  StartNextInstallation();
 }
 
 void CSetWnd::SettleState() {
@@ -474,6 +513,11 @@ void CSetWnd::OnClick(TNotifyUI& msg) {
     if (IsUpdateBusy()) return;
     StopWorkers();
     Close();
+  } else if (Is(name, "set_in_update_wnd_btn")) {
+    // Noted: the notice goes and the window has its own size again.
+    if (CControlUI* notice = m_pm.FindControl("update_tishi_layout")) notice->SetVisible(false);
+    const SIZE size{m_pm.GetDPIObj()->Scale(kWidth), m_pm.GetDPIObj()->Scale(kHeight)};
+    SetWindowPos(m_hWnd, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   } else if (Is(name, "update_fw_and_ap")) {
     ShowTabPage(1);
   } else if (Is(name, "update_OK_btn")) {
@@ -490,13 +534,7 @@ void CSetWnd::OnClick(TNotifyUI& msg) {
 LRESULT CSetWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
   bHandled = FALSE;
   if (uMsg == WM_DPICHANGED) {
-    m_dpi = static_cast<int>(wParam & 0xFFFF);
-    m_pm.SetDPI(m_dpi);
-    m_pm.ResetDPIAssets();
-    if (const RECT* rc = reinterpret_cast<const RECT*>(lParam))
-      SetWindowPos(m_hWnd, nullptr, rc->left, rc->top, rc->right - rc->left, rc->bottom - rc->top,
-                   SWP_NOZORDER | SWP_NOACTIVATE);
-    if (CControlUI* root = m_pm.GetRoot()) root->NeedUpdate();
+    m_dpi = ApplyDpiChange(wParam, lParam);
     bHandled = TRUE;
   } else if (uMsg != 0 && uMsg == RegisteredMessages::UpdateProgressMessage()) {
     OnUpdateProgress(wParam, lParam);
@@ -512,6 +550,9 @@ LRESULT CSetWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BO
     bHandled = TRUE;
   } else if (uMsg == kRowStatusMessage) {
     OnRowStatus(static_cast<int>(wParam), static_cast<int>(lParam));
+    bHandled = TRUE;
+  } else if (uMsg == kInstallFailedMessage) {
+    OnInstallFailed(static_cast<int>(wParam));
     bHandled = TRUE;
   } else if (uMsg == kRowPercentMessage) {
     if (CUpdateInfoListItemUI* row = Row(static_cast<int>(wParam))) {

@@ -52,6 +52,7 @@ class CSetWnd : public WindowImplBase {
   static constexpr UINT kCheckDoneMessage = WM_USER + 0x903;
   static constexpr UINT kRowStatusMessage = WM_USER + 0x904;
   static constexpr UINT kRowPercentMessage = WM_USER + 0x905;
+  static constexpr UINT kInstallFailedMessage = WM_USER + 0x906;
   // The main window's private message that clears the settings button's mark.
   static constexpr UINT kClearUpdateMarkMessage = WM_USER + 0x816;
 
@@ -67,8 +68,9 @@ class CSetWnd : public WindowImplBase {
   bool IsUpdateBusy() const;
 
   // Hands a downloaded file to the desktop's handler for its type (the
-  // program never runs it itself); true when that could be started.
-  // Tests put a recorder here.
+  // program never runs it itself); true when that could be started. The
+  // window's installer worker calls it, one file after the other. Tests put
+  // a recorder here.
   using DesktopOpener = std::function<bool(const std::string& path)>;
   static void SetDesktopOpener(DesktopOpener opener);
 
@@ -95,6 +97,7 @@ class CSetWnd : public WindowImplBase {
   void OnStartUpdates();
   void OnRowCheckChanged();
   void StartNextInstallation();
+  void OnInstallFailed(int row);
   void SettleState();
   void ShowUpdateButton(bool show);
   void ShowTabPage(int page);

@@ -17,13 +17,11 @@ TEST_F(Settings, ChoosingALanguageInTheSettingsWindowSwitchesTheProgram) {
   const Image before = Pixels("setwnd_title");
   std::string firstTitle = Control("setwnd_title")->text;
 
+  // The list opens under the combo and the user clicks a row of it at once
+  // (the two quick clicks are two single clicks, one in each window).
   Click("Language_combox_info");
   WaitForControl("Language_item_2");
-  // The keyboard chooses in the open list (a click on a row of a list opened
-  // from this modal window does not reach the row under the window manager
-  // yet; the headless suite covers the click).
-  Press("End");  // ไทย, the last of the list
-  Press("Return");
+  Click("Language_item_2");  // ไทย
   EXPECT_TRUE(Eventually([&] { return Control("setwnd_title")->text != firstTitle; }));
   EXPECT_EQ(Control("setwnd_title")->text, "การตั้งค่า");
   EXPECT_TRUE(Eventually([&] { return Pixels("setwnd_title").DifferingPixels(before, 40) > 20; }))

@@ -50,6 +50,16 @@ TEST_F(Updates, ANewerVersionIsOfferedDownloadedAndHandedToTheDesktop) {
   EXPECT_EQ(Control("check_name_select")->text, "AP");
   EXPECT_EQ(Control("updateRev")->text, "1.0.5");
   EXPECT_EQ(Control("update_status_text")->text, "Update available");
+  // A notice says so until the user takes note of it; the window keeps its
+  // own size.
+  WaitForControl("update_tishi_layout");
+  EXPECT_TRUE(Eventually([&] { return Pixels("update_tishi_text").HasDetailBeyond({0x262A31, 0x0099FF}); }));
+  Click("set_in_update_wnd_btn");
+  WaitForControlGone("update_tishi_layout");
+  const ShownControls shown = Shown();
+  ASSERT_NE(shown.WindowOfClass("SetWnd"), nullptr);
+  EXPECT_EQ(shown.WindowOfClass("SetWnd")->rect.w, 630);
+  EXPECT_EQ(shown.WindowOfClass("SetWnd")->rect.h, 500);
 
   Click("update_fw_and_ap");
   Click("update_OK_btn");

@@ -81,6 +81,38 @@ TEST_F(WindowJourney, PluggingAndUnpluggingKeepTheMaximisedWindow) {
   EXPECT_TRUE(Throughout(maximised, 1000ms));
 }
 
+// Put away to the tray, a maximised window comes back maximised, whether
+// the icon or a device arriving brings it back.
+TEST_F(WindowJourney, AMaximisedWindowComesBackFromTheTrayMaximised) {
+  Start({.devices = {"mouse"}, .bus = SessionBus::PrivateWithTrayHost});
+  unsigned long long window = MainWindow()->native;
+  ASSERT_TRUE(Eventually([&] { return ProgramLog().find("tray: the tray host shows the icon") != std::string::npos; }));
+  Click("maxbtn");
+  auto maximised = [&] {
+    std::optional<ShownWindow> main = MainWindow();
+    XWindowState x = Screen().WindowState(window);
+    return main && main->maximized && x.viewable && x.frame.w == Screen().ScreenWidth() &&
+           x.frame.h == Screen().ScreenHeight();
+  };
+  ASSERT_TRUE(Eventually(maximised)) << "the window did not maximise";
+
+  // Away and back by the icon.
+  ClickTrayIcon();
+  ASSERT_TRUE(Eventually([&] { return !Viewable(Screen(), window); })) << "the icon did not put the window away";
+  ClickTrayIcon();
+  EXPECT_TRUE(Eventually(maximised)) << "the icon brought the window back at another size";
+  EXPECT_TRUE(Throughout(maximised, 1000ms));
+  WaitForControl("restorebtn");
+
+  // Away, and a device arriving brings it back.
+  ClickTrayIcon();
+  ASSERT_TRUE(Eventually([&] { return !Viewable(Screen(), window); })) << "the icon did not put the window away";
+  Plug("keyboard");
+  WaitForDeviceRead("keyboard");
+  EXPECT_TRUE(Eventually(maximised)) << "the keyboard brought the window back at another size";
+  EXPECT_TRUE(Throughout(maximised, 1000ms));
+}
+
 // A tool tip shows at the control under the pointer, never where an earlier
 // control was, and never takes the keyboard: typing goes on reaching the
 // field, with a window manager and on a bare X server.

@@ -12,6 +12,7 @@
 #include "platform/ui/CResourceManager.h"
 #include "platform/ui/WindowImplBase.h"
 #include "profiles/DataFolders.h"
+#include "profiles/DeviceProfileList.h"
 #include "shell/IniFile.h"
 #include "shell/LanguageConfig.h"
 #include "shell/LanguageStore.h"
@@ -317,6 +318,25 @@ TEST(LanguageFiles, CarryEveryKeyOfEveryLayoutInEveryLanguage) {
                           "Key_Set"})
     used[key] = "the program";
   for (const auto& [key, where] : used) EXPECT_TRUE(reference.count(key)) << key << " (" << where << ")";
+}
+
+// A refused profile name tells the user why: a blank name and a name in
+// use get their own texts, in every language, and the English ones say
+// which it is.
+TEST_F(Language, ARefusedNameSaysWhetherItWasBlankOrTaken) {
+  for (const char* file : {"lan_cn.xml", "lan_en.xml", "lan_th.xml"}) {
+    SCOPED_TRACE(file);
+    ASSERT_TRUE(CResourceManager::GetInstance()->LoadLanguage(file));
+    const std::string blank = CResourceManager::GetInstance()->GetText(DeviceProfileList::kNameBlankMessage).str();
+    const std::string taken = CResourceManager::GetInstance()->GetText(DeviceProfileList::kNameTakenMessage).str();
+    EXPECT_FALSE(blank.empty());
+    EXPECT_NE(blank, taken);
+    if (std::string(file) == "lan_en.xml") {
+      EXPECT_NE(blank.find("empty"), std::string::npos) << blank;
+      EXPECT_EQ(blank.find("in use"), std::string::npos) << blank;
+      EXPECT_NE(taken.find("in use"), std::string::npos) << taken;
+    }
+  }
 }
 
 TEST(LanguageFiles, TheConfigOffersChineseAndEnglishWithTheirFiles) {

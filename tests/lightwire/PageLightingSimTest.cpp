@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "LightWireFixture.h"
@@ -119,18 +120,28 @@ TEST_F(LightWireTest, PanelChangesReachThePageTheDeviceAndTheProfile) {
   EXPECT_EQ(mouse->saves, saves + 1);
   EXPECT_GE(devices["mouse"]->State().CommandCount(static_cast<std::uint8_t>(CommandId::kWriteMemory)), 1u);
 
-  // The colour edits are clamped and rewritten when they lose the focus.
+  // The colour edits are clamped, rewritten and applied when they lose the
+  // focus or take Enter.
   struct EditCase {
     const char* typed;
+    const char* leftBy;
     const char* shown;
     std::uint8_t stored;
-  } edits[] = {{"300", "255", 255}, {"", "0", 0}, {"77", "77", 77}};
+  } edits[] = {{"300", "killfocus", "255", 255},
+               {"", "killfocus", "0", 0},
+               {"77", "killfocus", "77", 77},
+               {"0200", "return", "200", 200},
+               {"12", "return", "12", 12}};
   for (const EditCase& e : edits) {
+    SCOPED_TRACE(std::string(e.typed) + " then " + e.leftBy);
     CControlUI* edit = PanelControl(*mouse, "deng_edit_R");
+    const int writesBefore = mouse->recordWrites;
     edit->SetText(e.typed);
-    ASSERT_TRUE(Notify(*mouse, edit, "killfocus")) << e.typed;
+    ASSERT_TRUE(Notify(*mouse, edit, e.leftBy));
     EXPECT_EQ(edit->GetText().str(), e.shown);
-    EXPECT_EQ(mouse->profile[0].red, e.stored) << e.typed;
+    EXPECT_EQ(mouse->profile[0].red, e.stored);
+    EXPECT_EQ(mouse->Animator()->GetLightSetting().red, e.stored);
+    EXPECT_EQ(mouse->recordWrites, writesBefore + 1);
   }
 
   // A palette colour or a preset turns multi-colour off.

@@ -310,6 +310,49 @@ TEST_F(MainWndTest, ShowingForADeviceKeepsTheWindowsSizeAndState) {
   EXPECT_EQ(WindowSize().cx, 1920);
 }
 
+// Refitting the window to its monitor (a display change, the fit timer,
+// showing it from the tray) never takes a maximised window back to its
+// normal size: it stays maximised and covers the monitor, at the monitor's
+// scale.
+TEST_F(MainWndTest, ARefitKeepsAMaximisedWindowMaximised) {
+  struct RefitCase {
+    const char* what;
+    RECT monitorAfter;
+    int dpiAfter;
+    std::function<void(HWND)> act;
+  };
+  const auto displayChange = [](HWND h) { SendMessage(h, WM_DISPLAYCHANGE, 32, 0); };
+  const RefitCase cases[] = {
+      {"display change, same scale", {0, 0, 1920, 1080}, 144, displayChange},
+      {"display change to a smaller monitor", {0, 0, 1366, 768}, 96, displayChange},
+      {"fit timer", {0, 0, 1920, 1080}, 144,
+       [](HWND h) { SendMessage(h, WM_TIMER, CMainWnd::kFitTimer, 0); }},
+      {"hidden to the tray and shown from it", {0, 0, 1920, 1080}, 144,
+       [](HWND h) {
+         PostMessage(h, CMainWnd::kTrayMessage, 0, WM_LBUTTONUP);
+         PostMessage(h, CMainWnd::kTrayMessage, 0, WM_LBUTTONUP);
+       }},
+  };
+  for (const RefitCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Start({0, 0, 1920, 1080});
+    HWND h = window->GetHWND();
+    SendMessage(h, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    ASSERT_TRUE(IsZoomed(h));
+    headless->SetMonitorRect(c.monitorAfter);
+    c.act(h);
+    Pump();
+    EXPECT_TRUE(IsWindowVisible(h));
+    EXPECT_TRUE(IsZoomed(h));
+    EXPECT_EQ(window->CurrentDpi(), c.dpiAfter);
+    EXPECT_EQ(WindowSize().cx, c.monitorAfter.right - c.monitorAfter.left);
+    EXPECT_EQ(WindowSize().cy, c.monitorAfter.bottom - c.monitorAfter.top);
+    EXPECT_TRUE(Find("restorebtn")->IsVisible());
+    DestroyWindow(h);
+    window.reset();
+  }
+}
+
 TEST_F(MainWndTest, NoDeviceOkHidesTheWindow) {
   Start();
   window->GetPaintManager()->SendNotify(Find("nodevice_ok_btn"), "click");

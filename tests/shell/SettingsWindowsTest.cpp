@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -242,6 +243,30 @@ TEST_F(SettingsWindows, AnUnknownDpiFallsBackTo96) {
   }
 }
 
+// Moved to a monitor of another DPI, the settings window takes the new DPI
+// and the rectangle the desktop suggests, and lays its controls out at it.
+TEST_F(SettingsWindows, ADpiChangeScalesTheSettingsWindowToTheSuggestedRectangle) {
+  CSetWnd set;
+  ASSERT_NE(set.Create(nullptr, "SetWnd", WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW, 0, 0, 630, 500), nullptr);
+  set.SetDpi(96);
+  set.GetPaintManager()->RenderToImage();
+  RECT suggested{40, 30, 40 + 945, 30 + 750};
+  SendMessage(set.GetHWND(), WM_DPICHANGED, MAKELPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+  set.GetPaintManager()->RenderToImage();
+  EXPECT_EQ(set.GetDpi(), 144);
+  EXPECT_EQ(set.GetPaintManager()->GetDPIObj()->GetDPI(), 144);
+  RECT now{};
+  GetWindowRect(set.GetHWND(), &now);
+  EXPECT_EQ(now.left, 40);
+  EXPECT_EQ(now.top, 30);
+  EXPECT_EQ(now.right - now.left, 945);
+  EXPECT_EQ(now.bottom - now.top, 750);
+  const RECT combo = set.GetPaintManager()->FindControl("Language_combox_info")->GetPos();
+  EXPECT_EQ(combo.right - combo.left, 360);  // 240 at 96 DPI
+  DestroyWindow(set.GetHWND());
+  Pump();
+}
+
 TEST_F(SettingsWindows, TheMainWindowOpensEachWindowOnceAndSwitchesLanguagesFromIt) {
   StartMain();
   HWND mainWnd = main->GetHWND();
@@ -330,7 +355,9 @@ class UpdateTab : public SettingsWindows {
   void SetUp() override {
     SettingsWindows::SetUp();
     CSetWnd::SetDesktopOpener([this](const std::string& path) {
-      opened.push_back(path);
+      std::lock_guard<std::mutex> lock(openedMutex);
+      opened_.push_back(path);
+      if (std::this_thread::get_id() == windowThread) openedOnWindowThread = true;
       return true;
     });
   }
@@ -393,7 +420,16 @@ class UpdateTab : public SettingsWindows {
   test::TempDir serviceDir;
   std::unique_ptr<RecordingOwner> owner;
   std::unique_ptr<CSetWnd> set;
-  std::vector<std::string> opened;
+  // The files handed to the desktop so far (the window's installer worker
+  // hands them over).
+  std::vector<std::string> Opened() {
+    std::lock_guard<std::mutex> lock(openedMutex);
+    return opened_;
+  }
+  std::mutex openedMutex;
+  std::vector<std::string> opened_;
+  const std::thread::id windowThread = std::this_thread::get_id();
+  bool openedOnWindowThread = false;
 };
 
 TEST_F(UpdateTab, EveryRowCurrentShowsUpToDateWithTodayAndClearsTheMark) {
@@ -500,24 +536,100 @@ TEST_F(UpdateTab, TwoDownloadedRowsAreInstalledOneAfterTheOther) {
   EXPECT_EQ(tab->GetCurSel(), 0);
   // The first is handed to the desktop; the second waits downloaded.
   ASSERT_TRUE(PumpUntil([&] { return Status(0) == kUpdateInstalling && Status(1) == kUpdateDownloaded; }));
-  ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(opened[0], UpdateDownload::Folder() + "QJ3.deb");
-  EXPECT_EQ(test::ReadFileBytes(opened[0]), "package of QJ3");
+  ASSERT_TRUE(PumpUntil([&] { return Opened().size() == 1u; }));
+  EXPECT_EQ(Opened()[0], UpdateDownload::Folder() + "QJ3.deb");
+  EXPECT_EQ(test::ReadFileBytes(Opened()[0]), "package of QJ3");
   EXPECT_EQ(set->GetUpdateState(), CSetWnd::kUpdating);
   // Closing is not refused while the desktop installs.
   EXPECT_FALSE(set->IsUpdateBusy());
+  // The second waits for the first to be reported.
+  EXPECT_FALSE(PumpUntil([&] { return Opened().size() > 1u; }, 300));
 
   Report(1);  // the first is installed
   EXPECT_EQ(Status(0), kUpdateCurrent);
   EXPECT_FALSE(set->Row(0)->IsChecked());
-  ASSERT_EQ(opened.size(), 2u);
-  EXPECT_EQ(opened[1], UpdateDownload::Folder() + "AP.deb");
   EXPECT_EQ(Status(1), kUpdateInstalling);
+  ASSERT_TRUE(PumpUntil([&] { return Opened().size() == 2u; }));
+  EXPECT_EQ(Opened()[1], UpdateDownload::Folder() + "AP.deb");
   Report(3);  // the second failed
   EXPECT_EQ(Status(1), kUpdateFailed);
   EXPECT_TRUE(set->Row(1)->IsOptionEnabled());
   EXPECT_EQ(set->GetUpdateState(), CSetWnd::kUpdatesAvailable);
-  EXPECT_EQ(opened.size(), 2u);
+  EXPECT_FALSE(PumpUntil([&] { return Opened().size() > 2u; }, 300));
+  // The window thread never waits on the desktop's handler.
+  EXPECT_FALSE(openedOnWindowThread);
+}
+
+// A file the desktop's handler does not take ends the row in failure with
+// the message, and the next downloaded file is handed on.
+TEST_F(UpdateTab, AFileTheDesktopCannotTakeFailsAndTheNextGoesOn) {
+  CSetWnd::SetDesktopOpener([this](const std::string& path) {
+    std::lock_guard<std::mutex> lock(openedMutex);
+    opened_.push_back(path);
+    return path.find("QJ3") == std::string::npos;
+  });
+  test::LocalUpdateService service(serviceDir.path(), test::LocalUpdateService::Scheme::Https);
+  Serve(service, {"QJ3", "AP"});
+  ASSERT_TRUE(service.Start());
+  UseService(service);
+  Open({0x103});
+  ASSERT_TRUE(PumpUntil([&] { return set->GetUpdateState() == CSetWnd::kUpdatesAvailable; }));
+  std::string message;
+  waiter = [&] {
+    HWND box = Find("MsgWnd");
+    if (!box) return false;
+    message = PaintManagerOf(box)->FindControl("MessageText")->GetText().str();
+    PostMessage(box, WM_CLOSE, 0, 0);
+    return true;
+  };
+  Click("update_fw_and_ap");
+  Click("update_OK_btn");
+  ASSERT_TRUE(PumpUntil([&] { return Status(0) == kUpdateFailed && Status(1) == kUpdateInstalling; }));
+  ASSERT_TRUE(PumpUntil([&] { return Opened().size() == 2u; }));
+  EXPECT_EQ(Opened()[0], UpdateDownload::Folder() + "QJ3.deb");
+  EXPECT_EQ(Opened()[1], UpdateDownload::Folder() + "AP.deb");
+  EXPECT_EQ(message, CResourceManager::GetInstance()->GetText("update_failed_text").str());
+  EXPECT_TRUE(Logged("could not be handed to the desktop"));
+  EXPECT_TRUE(set->Row(0)->IsOptionEnabled());
+}
+
+// The notice says the check found an update; its button puts it away and
+// gives the window its own size again. Nothing offered: no notice.
+TEST_F(UpdateTab, TheNoticeShowsAnOfferUntilTheUserTakesNote) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> offered;
+    int state;
+  } cases[] = {{"an update offered", {"AP"}, CSetWnd::kUpdatesAvailable},
+               {"everything current", {}, CSetWnd::kUpToDate}};
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::LocalUpdateService service(serviceDir.path() / std::to_string(round++),
+                                     test::LocalUpdateService::Scheme::Https);
+    Serve(service, c.offered);
+    ASSERT_TRUE(service.Start());
+    UseService(service);
+    Open({});
+    CControlUI* notice = set->GetPaintManager()->FindControl("update_tishi_layout");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_FALSE(notice->IsVisible());  // nothing known while checking
+    ASSERT_TRUE(PumpUntil([&] { return set->GetUpdateState() == c.state; }));
+    EXPECT_EQ(notice->IsVisible(), !c.offered.empty());
+    if (!c.offered.empty()) {
+      SetWindowPos(set->GetHWND(), nullptr, 0, 0, 800, 640, SWP_NOMOVE | SWP_NOZORDER);
+      Click("set_in_update_wnd_btn");
+      EXPECT_FALSE(notice->IsVisible());
+      RECT now{};
+      GetWindowRect(set->GetHWND(), &now);
+      EXPECT_EQ(now.right - now.left, CSetWnd::kWidth);
+      EXPECT_EQ(now.bottom - now.top, CSetWnd::kHeight);
+    }
+    DestroyWindow(set->GetHWND());
+    set.reset();
+    DestroyWindow(owner->GetHWND());
+    owner.reset();
+  }
 }
 
 TEST_F(UpdateTab, AFailedDownloadCanBeChosenAgain) {
@@ -531,7 +643,7 @@ TEST_F(UpdateTab, AFailedDownloadCanBeChosenAgain) {
   Click("update_fw_and_ap");
   Click("update_OK_btn");
   ASSERT_TRUE(PumpUntil([&] { return Status(0) == kUpdateFailed; }));
-  EXPECT_TRUE(opened.empty());
+  EXPECT_TRUE(Opened().empty());
   EXPECT_TRUE(set->Row(0)->IsOptionEnabled());
   EXPECT_TRUE(set->Row(0)->IsChecked());
 
@@ -541,7 +653,7 @@ TEST_F(UpdateTab, AFailedDownloadCanBeChosenAgain) {
   Click("update_fw_and_ap");
   Click("update_OK_btn");
   ASSERT_TRUE(PumpUntil([&] { return Status(0) == kUpdateInstalling; }));
-  ASSERT_EQ(opened.size(), 1u);
+  ASSERT_TRUE(PumpUntil([&] { return Opened().size() == 1u; }));
 }
 
 TEST_F(UpdateTab, AFileThatFailsItsChecksIsNeverOpened) {
@@ -573,7 +685,7 @@ TEST_F(UpdateTab, AFileThatFailsItsChecksIsNeverOpened) {
     Click("update_fw_and_ap");
     Click("update_OK_btn");
     ASSERT_TRUE(PumpUntil([&] { return Status(0) == kUpdateFailed; })) << c.what;
-    EXPECT_TRUE(opened.empty()) << c.what;
+    EXPECT_TRUE(Opened().empty()) << c.what;
     EXPECT_FALSE(std::filesystem::exists(UpdateDownload::Folder() + "AP.deb")) << c.what;
     EXPECT_TRUE(Logged("is not handed on")) << c.what;
     DestroyWindow(set->GetHWND());

@@ -150,6 +150,40 @@ TEST_F(WindowSdl, MouseButtonsAndWheelBecomeWindowMessages) {
   EXPECT_EQ(static_cast<std::int16_t>(HIWORD(seen[0].wParam)), -240);
 }
 
+// SDL counts quick presses near the same window coordinates as one series
+// even when they land in two windows: a click that opens a list and a
+// click on a row of it are two single clicks, not a double click in the
+// list. Within one window the series goes on.
+TEST_F(WindowSdl, ASeriesOfClicksNeverSpansTwoWindows) {
+  RecordingWindow list{kLayout};
+  ASSERT_NE(list.Open(w.GetHWND(), 60, 90), nullptr);
+  CMessageLoop::Instance().PumpPending();
+  const Uint32 listId = SDL_GetWindowID(backend->NativeWindow(list.GetHWND()));
+  auto pressIn = [&](Uint32 window, Uint8 clicks) {
+    SDL_Event e = Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 20, 20, clicks);
+    e.button.windowID = window;
+    Feed(e);
+    e.type = SDL_MOUSEBUTTONUP;
+    e.button.state = SDL_RELEASED;
+    Feed(e);
+  };
+  auto presses = [](const RecordingWindow& window) {
+    std::vector<UINT> out;
+    for (const MSG& m : window.messages)
+      if (m.message == WM_LBUTTONDOWN || m.message == WM_LBUTTONDBLCLK) out.push_back(m.message);
+    return out;
+  };
+  w.messages.clear();
+  list.messages.clear();
+  pressIn(id, 1);
+  pressIn(listId, 2);  // the row of the list just opened
+  pressIn(listId, 3);  // the same row again: a double click in the list
+  pressIn(id, 4);      // back in the window: a new series
+  EXPECT_EQ(presses(w), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONDOWN}));
+  EXPECT_EQ(presses(list), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}));
+  DestroyWindow(list.GetHWND());
+}
+
 TEST_F(WindowSdl, KeysAndTextInputBecomeKeyAndCharacterMessages) {
   Feed(Key(SDL_KEYDOWN, SDLK_a));
   Feed(Key(SDL_KEYDOWN, SDLK_a, 0, 1));

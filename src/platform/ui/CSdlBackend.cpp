@@ -262,6 +262,7 @@ void CSdlBackend::DestroyNativeWindow(HWND hwnd) {
     captured_ = nullptr;
   }
   if (mouse_window_ == hwnd) mouse_window_ = nullptr;
+  if (click_window_ == hwnd) click_window_ = nullptr;
   if (native->frame) cairo_surface_destroy(native->frame);
   if (native->window) SDL_DestroyWindow(native->window);
   windows_.erase(hwnd);
@@ -708,8 +709,14 @@ void CSdlBackend::TranslateMouseButton(HWND hwnd, const SDL_MouseButtonEvent& ev
   switch (event.button) {
     case SDL_BUTTON_LEFT:
       if (down) {
-        // Every second click of a series is the double click.
-        bool dbl = event.clicks >= 2 && event.clicks % 2 == 0;
+        // Every second click of a series is the double click. SDL counts
+        // quick presses near the same window coordinates even when they
+        // land in another window (a click on a combo, then on a row of the
+        // list it opened): those start a series of their own.
+        if (event.clicks <= 1 || hwnd != click_window_) click_base_ = event.clicks - 1;
+        click_window_ = hwnd;
+        const int clicks = event.clicks - click_base_;
+        bool dbl = clicks >= 2 && clicks % 2 == 0;
         Loop().Post(hwnd, dbl ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN, keys | MK_LBUTTON, at);
       } else {
         Loop().Post(hwnd, WM_LBUTTONUP, keys & ~MK_LBUTTON, at);

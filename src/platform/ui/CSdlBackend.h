@@ -123,6 +123,10 @@ class CSdlBackend : public IWindowBackend {
   bool focus_check_ = false;
   HWND captured_ = nullptr;
   HWND mouse_window_ = nullptr;
+  // The window of the last left press and the SDL click count its series
+  // started after: a series of clicks never spans two windows.
+  HWND click_window_ = nullptr;
+  int click_base_ = 0;
   RECT text_input_rect_{};  // where input methods place their candidates
   SDL_SystemCursor cursor_shape_ = SDL_SYSTEM_CURSOR_ARROW;
   std::map<int, SDL_Cursor*> cursors_;

@@ -141,6 +141,17 @@ LRESULT WindowImplBase::OnChar(UINT, WPARAM, LPARAM, BOOL& bHandled) {
   return 0;
 }
 
+int WindowImplBase::ApplyDpiChange(WPARAM wParam, LPARAM lParam) {
+  const int dpi = LOWORD(wParam);
+  m_pm.SetDPI(dpi);
+  m_pm.ResetDPIAssets();
+  if (const RECT* r = reinterpret_cast<const RECT*>(lParam))
+    SetWindowPos(m_hWnd, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  if (CControlUI* root = m_pm.GetRoot()) root->NeedUpdate();
+  return dpi;
+}
+
 LRESULT WindowImplBase::OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
   if ((wParam & 0xFFF0) == SC_CLOSE) {
     bHandled = TRUE;

@@ -70,6 +70,10 @@ class WindowImplBase : public CWindowWnd,
   // The custom-message hook: every message the handlers above leave unhandled.
   virtual LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
   virtual LONG GetStyle();
+  // WM_DPICHANGED: the paint manager takes the new DPI (wParam's low word)
+  // and drops what it drew at the old one, the window takes the suggested
+  // rectangle (lParam, when given) and lays itself out again. Returns the DPI.
+  int ApplyDpiChange(WPARAM wParam, LPARAM lParam);
 
   CPaintManagerUI m_pm;
 

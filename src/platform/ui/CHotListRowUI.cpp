@@ -1,17 +1,13 @@
-#include "controls/CCloudShareListItemUI.h"
+#include "platform/ui/CHotListRowUI.h"
 
 #include "platform/ui/CPaintManagerUI.h"
 #include "platform/ui/CRenderEngine.h"
+#include "platform/ui/IListOwnerUI.h"
+#include "platform/ui/TListInfoUI.h"
 
 namespace ostrel {
 
-bool CCloudShareListItemUI::Activate() {
-  if (!CControlUI::Activate()) return false;
-  if (m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_ITEMACTIVATE);
-  return true;
-}
-
-void CCloudShareListItemUI::DoEvent(TEventUI& event) {
+void CHotListRowUI::DoEvent(TEventUI& event) {
   switch (event.Type) {
     case UIEVENT_MOUSEENTER:
       if (IsEnabled()) {
@@ -35,13 +31,11 @@ void CCloudShareListItemUI::DoEvent(TEventUI& event) {
   CListContainerElementUI::DoEvent(event);
 }
 
-void CCloudShareListItemUI::DrawItemBk(HDC hDC, const RECT& rcItem) {
+void CHotListRowUI::DrawItemBk(HDC hDC, const RECT& rcItem) {
   CListContainerElementUI::DrawItemBk(hDC, rcItem);
-  if (IsSelected() || !IsHot() || !m_pOwner) return;
+  if (!IsHot() || !m_pOwner || IsMarked()) return;
   TListInfoUI* info = m_pOwner->GetListInfo();
   if (!info || info->sHotImage.IsEmpty()) return;
-  // The list's hot text colour frames the row; its hot background would
-  // vanish against the row's own hot fill.
   DWORD color = info->dwHotTextColor ? info->dwHotTextColor : info->dwSelectedBkColor;
   CRenderEngine::DrawRect(hDC, m_rcItem, 1, GetAdjustColor(color));
 }
