@@ -2,9 +2,11 @@
 // The common base of the device pages. A page is a container of the UI
 // (its layout's root) and the owner of everything known about one model:
 // the command and notification channels, its sizes from the catalogue, its
-// key and LED buttons, its lighting (an animator chosen by device type, the
-// paced thread that steps it, the frame output, the lighting panel's
-// changes) and the notification reader.
+// key and LED buttons, its lighting (one PageLighting: the animator of the
+// device type, the paced thread that steps it, the frame output) and the
+// notification reader. What differs by device type is read from the type's
+// traits row (Traits()); the base's data is private, and a page reaches it
+// through the named operations of its protected section.
 //
 // The page operations below are virtual in a fixed order; a device type
 // overrides what differs and the window, the device-list timers and the
