@@ -197,7 +197,10 @@ class CZantroveUSBDevice : public CHorizontalLayoutUI, public ILightControlHost 
   // Synchronisation: a paused page shows what the window's synchronisation
   // writes into it; its own steps stop. Also the command channel's flag.
   void SetLightingPaused(bool paused);
-  bool IsLightingPaused() const { return m_commandChannel.IsPaused(); }
+  // Reading the device's current profile clears the channel's flag; the
+  // page stays in synchronisation until it leaves it (its animator is the
+  // one that knows).
+  bool IsLightingPaused() const { return m_commandChannel.IsPaused() || m_lighting->Paused(); }
   // "deng_same_mode" is offered while two or more devices are connected;
   // without it the page leaves synchronisation.
   void SetLightSyncAllowed(bool allowed);
