@@ -401,10 +401,10 @@ void CMainWnd::OnWindowInit() {
   SetLanguage(LanguageStore::LoadLanguageIndex());
   s_screenWidth = GetSystemMetrics(SM_CXSCREEN);
   s_screenHeight = GetSystemMetrics(SM_CYSCREEN);
-  if (background_ && !IsTrayIconShown()) {
-    OutputDebugString("background start without a tray icon: the window is shown");
-    background_ = false;
-  }
+  // Without a tray icon a background start shows nothing: the window comes
+  // when the program is started again or `ostrelctl show` asks for it.
+  if (background_ && !IsTrayIconShown())
+    OutputDebugString("background start without a tray icon: the window stays hidden until asked for");
   if (!background_) ShowWindow();
   UpdateNoDeviceLink();
   devices_.StartScanning();
@@ -653,6 +653,14 @@ CDeviceProfileUI* CMainWnd::CurrentProfilePanel() const {
 void CMainWnd::OnProfileButton(TNotifyUI& msg, int) {
   if (CDeviceProfileUI* panel = CurrentProfilePanel(); panel && msg.pSender)
     panel->HandleClick(msg.pSender->GetName().GetData());
+  control_.NoteChanges(bus_);
+}
+
+int CMainWnd::ActivateProfileOn(CZantroveUSBDevice& page, const std::string& uuid) {
+  drivenPage_ = &page;
+  const int result = profileHost_.ActivateProfile(uuid);
+  drivenPage_ = nullptr;
+  return result;
 }
 
 void CMainWnd::OnFunctionTab(TNotifyUI& msg, int) {
@@ -865,10 +873,26 @@ void CMainWnd::OpenTrayMenu() {
     OutputDebugString("tray: menu.xml could not be opened");
 }
 
+void CMainWnd::ShowOnRequest() {
+  background_ = false;
+  // A window kept hidden is fitted as a click on the tray icon fits it.
+  if (!IsWindowVisible(m_hWnd)) FitWindowToMonitor();
+  ShowMainWindow();
+}
+
+void CMainWnd::HideMainWindow() {
+  CloseChildWindows();
+  ::ostrel::ShowWindow(m_hWnd, SW_HIDE);
+}
+
+void CMainWnd::Quit() {
+  CloseChildWindows();
+  Close();
+}
+
 void CMainWnd::OnMenuCommand(const std::string& name) {
   if (name == "exit") {
-    CloseChildWindows();
-    Close();
+    Quit();
   } else if (name == "about_menu") {
     OpenAboutWindow();
   } else if (name == "setwnd_menu") {
@@ -908,6 +932,7 @@ void CMainWnd::HandleTimer(UINT_PTR id) {
     case kProfileSwitchTimer:
       KillTimer(m_hWnd, id);
       if (CDeviceProfileUI* panel = CurrentProfilePanel()) panel->SwitchToComboSelection();
+      control_.NoteChanges(bus_);
       break;
     case kIdleTimer:
       KillTimer(m_hWnd, id);
@@ -1050,6 +1075,7 @@ LRESULT CMainWnd::OnWindowMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL&
       devices_.OnDeviceArrived(static_cast<std::size_t>(wParam));
       UpdateNoDeviceLink();
       if (!background_) ShowMainWindow();
+      control_.NoteChanges(bus_);
       bHandled = TRUE;
       break;
     case DevicePageHost::kDeviceAccessMessage:
@@ -1060,8 +1086,20 @@ LRESULT CMainWnd::OnWindowMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL&
     case kDeviceRemovedMessage:
       devices_.OnDeviceRemoved(static_cast<std::size_t>(wParam));
       UpdateNoDeviceLink();
+      control_.NoteChanges(bus_);
       bHandled = TRUE;
       break;
+    case ShellBus::kControlCallMessage: {
+      // A scripting call: carried out here, then answered.
+      const auto ticket = static_cast<std::uint64_t>(lParam);
+      ShellBus::ControlCall call;
+      if (bus_ && bus_->TakeControlCall(ticket, &call)) {
+        bus_->AnswerControlCall(ticket, control_.Execute(call));
+        control_.NoteChanges(bus_);
+      }
+      bHandled = TRUE;
+      break;
+    }
     case kOpenSettingsMessage:
       OpenSettingsWindow();
       bHandled = TRUE;

@@ -18,6 +18,7 @@
 #include "platform/ui/MenuCmd.h"
 #include "platform/ui/WindowImplBase.h"
 #include "shell/CMainPage.h"
+#include "shell/ControlService.h"
 #include "shell/LanguageSwitcher.h"
 #include "shell/MainWndProfileHost.h"
 #include "shell/NotifyRoute.h"
@@ -122,6 +123,17 @@ class CMainWnd : public WindowImplBase, public SkinReceiverImpl {
   CZantroveUSBDevice* CurrentPage() const { return devices_.CurrentPage(); }
   // The profile panel of the current page, or null.
   CDeviceProfileUI* CurrentProfilePanel() const;
+  // What the scripting interface asks of the window (ControlService).
+  // `page` takes profile `uuid` as the current page does after a switch in
+  // its panel; the macro download's result.
+  int ActivateProfileOn(CZantroveUSBDevice& page, const std::string& uuid);
+  // As a second start does: the window comes up (from the tray too).
+  void ShowOnRequest();
+  // As a click on the tray icon of a shown window: the window and its
+  // dialogs go, the program goes on.
+  void HideMainWindow();
+  // As the tray menu's exit.
+  void Quit();
 
   // Handlers reached through the tables.
   void OnCloseButton(TNotifyUI& msg, int number);
@@ -201,8 +213,11 @@ class CMainWnd : public WindowImplBase, public SkinReceiverImpl {
   ShellBus* bus_ = nullptr;
   WorkerTable workers_;
   DevicePageHost devices_;
+  // The page a scripted profile change acts on (else the current page).
+  CZantroveUSBDevice* drivenPage_ = nullptr;
   MainWndProfileHost profileHost_{[this] { return m_hWnd; }, [this] { return dpi_; },
-                                  [this] { return CurrentPage(); }};
+                                  [this] { return drivenPage_ ? drivenPage_ : CurrentPage(); }};
+  ControlService control_{*this};
 
   LanguageSwitcher languages_;
   int lightControlled_ = 1;

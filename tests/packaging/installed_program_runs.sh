@@ -22,12 +22,25 @@ for file in lib/udev/rules.d/70-ostrel.rules share/applications/com.tavix.Ostrel
   [ -s "$prefix/$file" ] || fail "$file is missing"
 done
 "$prefix/bin/ostrel" --version | grep -q '^ostrel [0-9]' || fail "--version"
+[ "$(readlink "$prefix/bin/ostrelctl")" = ../lib/ostrel/ostrelctl ] || fail "bin/ostrelctl does not link to lib/ostrel/ostrelctl"
+"$prefix/bin/ostrelctl" --version | grep -q '^ostrelctl [0-9]' || fail "ostrelctl --version"
 
 # A user of its own: fresh folders, no session bus.
 export HOME=$tmp/home XDG_CONFIG_HOME=$tmp/config XDG_STATE_HOME=$tmp/state XDG_CACHE_HOME=$tmp/cache
 export XDG_RUNTIME_DIR=$tmp/run
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 unset DBUS_SESSION_BUS_ADDRESS DISPLAY
+
+# ostrelctl without a running program says so with status 3; its autostart
+# entry starts the installed program beside it.
+status=0
+"$prefix/bin/ostrelctl" list 2>/dev/null || status=$?
+[ "$status" = 3 ] || fail "ostrelctl list without the program exited with $status, not 3"
+"$prefix/bin/ostrelctl" autostart on || fail "ostrelctl autostart on"
+grep -qx "Exec=$(realpath "$prefix/lib/ostrel/ostrel") --background" "$XDG_CONFIG_HOME/autostart/com.tavix.Ostrel.desktop" \
+  || fail "the autostart entry does not start the installed program"
+"$prefix/bin/ostrelctl" autostart off || fail "ostrelctl autostart off"
+
 shot=$tmp/window.png
 status=0
 OSTREL_SCREENSHOT=$shot OSTREL_SCREENSHOT_DELAY=1500 OSTREL_SCREENSHOT_QUIT=1 OSTREL_QUIET_STDERR=1 \

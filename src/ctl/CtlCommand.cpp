@@ -1,0 +1,369 @@
+#include "ctl/CtlCommand.h"
+
+#include <json/json.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <iomanip>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+#include "ctl/ControlClient.h"
+#include "platform/os/KnownFolders.h"
+#include "shell/AutostartEntry.h"
+
+namespace ostrel {
+namespace {
+
+constexpr const char* kModels[] = {"keyboard", "mouse", "mousepad", "headset"};
+
+struct HelpEntry {
+  const char* level;
+  const char* text;
+};
+
+constexpr HelpEntry kHelp[] = {
+    {"",
+     "Usage: ostrelctl [--json] VERB ...\n"
+     "       ostrelctl MODEL GROUP ...\n"
+     "Drives the running Ostrel program: what a verb changes, the window shows,\n"
+     "the device gets and the profile keeps.\n"
+     "\n"
+     "Verbs:\n"
+     "  list                      the devices, connected or not\n"
+     "  monitor                   prints devices arriving and leaving and profile\n"
+     "                            changes as they happen\n"
+     "  show | hide | quit        the window\n"
+     "  autostart [on|off]        starting with the session (works without Ostrel running)\n"
+     "\n"
+     "MODEL is keyboard, mouse, mousepad or headset; its groups:\n"
+     "  profile                   list, switch, add, copy, rename, delete, import,\n"
+     "                            export, reset\n"
+     "\n"
+     "Options:\n"
+     "  --json      reading verbs print one JSON document (monitor: one per event)\n"
+     "  --help      help on any level: ostrelctl mouse profile --help\n"
+     "  --version   the version\n"
+     "\n"
+     "Exit status: 0 done, 1 refused (the reason on standard error), 2 wrong usage,\n"
+     "3 Ostrel is not running.\n"},
+    {"list",
+     "Usage: ostrelctl list [--json]\n"
+     "Lists every device model: whether it is connected, its firmware and its\n"
+     "active profile.\n"},
+    {"monitor",
+     "Usage: ostrelctl monitor [--json]\n"
+     "Prints one line per event until Ostrel ends (or Ctrl+C):\n"
+     "  added MODEL | removed MODEL | profile MODEL NAME\n"
+     "With --json each event is one JSON object on its own line.\n"},
+    {"show", "Usage: ostrelctl show\nShows the window and brings it to the front.\n"},
+    {"hide", "Usage: ostrelctl hide\nHides the window; Ostrel goes on running.\n"},
+    {"quit", "Usage: ostrelctl quit\nEnds Ostrel, as the tray menu's exit does.\n"},
+    {"autostart",
+     "Usage: ostrelctl autostart [on|off]\n"
+     "Without an argument prints on or off; on writes the session's autostart\n"
+     "entry (Ostrel then starts in the background), off removes it.\n"},
+    {"MODEL",
+     "Usage: ostrelctl MODEL GROUP ...   (MODEL: keyboard, mouse, mousepad, headset)\n"
+     "Groups:\n"
+     "  profile   the device's profiles (ostrelctl MODEL profile --help)\n"},
+    {"profile",
+     "Usage: ostrelctl MODEL profile list [--json]\n"
+     "       ostrelctl MODEL profile set NAME        make NAME the active profile\n"
+     "       ostrelctl MODEL profile add [NAME]      a new profile, made active\n"
+     "       ostrelctl MODEL profile copy            a copy of the active profile\n"
+     "       ostrelctl MODEL profile rename OLD NEW\n"
+     "       ostrelctl MODEL profile delete NAME\n"
+     "       ostrelctl MODEL profile import FILE     a profile from a file\n"
+     "       ostrelctl MODEL profile export NAME FILE\n"
+     "       ostrelctl MODEL profile reset           the active profile back to its defaults\n"
+     "add, copy and import print the new profile's name.\n"},
+};
+
+struct Invocation {
+  std::vector<std::string> words;
+  bool json = false;
+  std::ostream& out;
+  std::ostream& err;
+  std::unique_ptr<ControlClient> client;
+};
+
+bool IsModel(const std::string& word) {
+  for (const char* model : kModels)
+    if (word == model) return true;
+  return false;
+}
+
+int Usage(Invocation& in, const std::string& level, const std::string& problem) {
+  in.err << "ostrelctl: " << problem << "\n" << CtlCommand::HelpText(level);
+  return CtlCommand::kUsage;
+}
+
+void PrintJson(Invocation& in, const Json::Value& value, bool oneLine = false) {
+  Json::StreamWriterBuilder builder;
+  builder["indentation"] = oneLine ? "" : "  ";
+  builder["emitUTF8"] = true;
+  in.out << Json::writeString(builder, value) << "\n";
+  in.out.flush();
+}
+
+// Calls the program; on a refusal or without an instance prints why and
+// gives the exit status in `status`.
+bool Call(Invocation& in, const std::string& member, const std::string& signature, const Json::Value& arguments,
+          Json::Value* result, int* status) {
+  if (!in.client) {
+    in.client = std::make_unique<ControlClient>();
+    std::string why;
+    if (!in.client->Connect(&why)) {
+      in.err << "ostrelctl: Ostrel is not running (" << why << ")\n";
+      *status = CtlCommand::kNoInstance;
+      return false;
+    }
+  }
+  ControlClient::Result answer = in.client->Call(member, signature, arguments);
+  switch (answer.status) {
+    case ControlClient::Status::kDone:
+      if (result) *result = answer.value;
+      *status = CtlCommand::kDone;
+      return true;
+    case ControlClient::Status::kRefused:
+      in.err << "ostrelctl: " << answer.message << "\n";
+      *status = CtlCommand::kRefused;
+      return false;
+    case ControlClient::Status::kNoInstance:
+      break;
+  }
+  in.err << "ostrelctl: Ostrel is not running\n";
+  *status = CtlCommand::kNoInstance;
+  return false;
+}
+
+Json::Value Args(std::initializer_list<Json::Value> items) {
+  Json::Value array(Json::arrayValue);
+  for (const Json::Value& item : items) array.append(item);
+  return array;
+}
+
+std::string Absolute(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  return error ? path : absolute.string();
+}
+
+// ---- verbs
+
+int List(Invocation& in) {
+  if (in.words.size() != 1) return Usage(in, "list", "list takes no arguments");
+  Json::Value devices;
+  int status = 0;
+  if (!Call(in, "ListDevices", "", Json::Value(Json::arrayValue), &devices, &status)) return status;
+  if (in.json) {
+    Json::Value document(Json::objectValue);
+    document["devices"] = devices;
+    PrintJson(in, document);
+    return CtlCommand::kDone;
+  }
+  in.out << std::left << std::setw(10) << "MODEL" << std::setw(14) << "STATE" << std::setw(10) << "FIRMWARE"
+         << "PROFILE\n";
+  for (const Json::Value& d : devices) {
+    const bool connected = d["connected"].asBool();
+    in.out << std::setw(10) << d["model"].asString() << std::setw(14) << (connected ? "connected" : "not connected")
+           << std::setw(10) << (connected ? d["firmware"].asString() : "-")
+           << (connected ? d["profile"].asString() : "-") << "\n";
+  }
+  return CtlCommand::kDone;
+}
+
+int Window(Invocation& in, const char* member) {
+  if (in.json) return Usage(in, in.words[0], "--json is for reading verbs");
+  if (in.words.size() != 1) return Usage(in, in.words[0], in.words[0] + " takes no arguments");
+  int status = 0;
+  Call(in, member, "", Json::Value(Json::arrayValue), nullptr, &status);
+  return status;
+}
+
+int Autostart(Invocation& in) {
+  if (in.words.size() > 2) return Usage(in, "autostart", "autostart takes on or off");
+  std::string error;
+  if (in.words.size() == 1) {
+    if (in.json) {
+      Json::Value document(Json::objectValue);
+      document["autostart"] = AutostartEntry::IsEnabled();
+      document["path"] = AutostartEntry::Path();
+      PrintJson(in, document);
+    } else {
+      in.out << (AutostartEntry::IsEnabled() ? "on" : "off") << "\n";
+    }
+    return CtlCommand::kDone;
+  }
+  if (in.json) return Usage(in, "autostart", "--json is for reading verbs");
+  if (in.words[1] == "on") {
+    // The program beside this command, by its real path.
+    if (!AutostartEntry::Enable(ProgramFolder() + "ostrel", &error)) {
+      in.err << "ostrelctl: " << AutostartEntry::Path() << " could not be written: " << error << "\n";
+      return CtlCommand::kRefused;
+    }
+    return CtlCommand::kDone;
+  }
+  if (in.words[1] == "off") {
+    if (!AutostartEntry::Disable(&error)) {
+      in.err << "ostrelctl: " << AutostartEntry::Path() << " could not be removed: " << error << "\n";
+      return CtlCommand::kRefused;
+    }
+    return CtlCommand::kDone;
+  }
+  return Usage(in, "autostart", "autostart takes on or off, not \"" + in.words[1] + "\"");
+}
+
+int Monitor(Invocation& in) {
+  if (in.words.size() != 1) return Usage(in, "monitor", "monitor takes no arguments");
+  in.client = std::make_unique<ControlClient>();
+  std::string why;
+  if (!in.client->Connect(&why)) {
+    in.err << "ostrelctl: Ostrel is not running (" << why << ")\n";
+    return CtlCommand::kNoInstance;
+  }
+  if (!in.client->InstanceRunning()) {
+    in.err << "ostrelctl: Ostrel is not running\n";
+    return CtlCommand::kNoInstance;
+  }
+  const bool ended = in.client->Monitor([&](const std::string& member, const Json::Value& arguments) {
+    const std::string model = arguments[0].isString() ? arguments[0].asString() : std::string();
+    Json::Value event(Json::objectValue);
+    std::string line;
+    if (member == "DeviceAdded") {
+      event["event"] = "added";
+      line = "added " + model;
+    } else if (member == "DeviceRemoved") {
+      event["event"] = "removed";
+      line = "removed " + model;
+    } else if (member == "ActiveProfileChanged") {
+      const std::string profile = arguments[1].isString() ? arguments[1].asString() : std::string();
+      event["event"] = "profile";
+      event["profile"] = profile;
+      line = "profile " + model + " " + profile;
+    } else {
+      return;
+    }
+    event["model"] = model;
+    if (in.json) {
+      PrintJson(in, event, true);
+    } else {
+      in.out << line << std::endl;
+    }
+  });
+  if (!ended) {
+    in.err << "ostrelctl: the session bus went away\n";
+    return CtlCommand::kRefused;
+  }
+  return CtlCommand::kDone;
+}
+
+int Profile(Invocation& in) {
+  const std::string& model = in.words[0];
+  if (in.words.size() < 3) return Usage(in, "profile", "which profile operation?");
+  const std::string& op = in.words[2];
+  const std::size_t extra = in.words.size() - 3;
+  Json::Value result;
+  int status = 0;
+  const auto needs = [&](std::size_t n) { return extra == n; };
+  if (in.json && op != "list") return Usage(in, "profile", "--json is for reading verbs");
+  if (op == "list" && needs(0)) {
+    if (!Call(in, "ListProfiles", "s", Args({model}), &result, &status)) return status;
+    if (in.json) {
+      Json::Value document(Json::objectValue);
+      document["model"] = model;
+      document["profiles"] = result;
+      PrintJson(in, document);
+    } else {
+      for (const Json::Value& p : result) in.out << (p["active"].asBool() ? "* " : "  ") << p["name"].asString() << "\n";
+    }
+    return status;
+  }
+  const bool printsName = op == "add" || op == "copy" || op == "import";
+  bool called = false;
+  if (op == "set" && needs(1)) {
+    called = Call(in, "SwitchProfile", "ss", Args({model, in.words[3]}), &result, &status);
+  } else if (op == "add" && (needs(0) || needs(1))) {
+    called = Call(in, "AddProfile", "ss", Args({model, extra ? in.words[3] : std::string()}), &result, &status);
+  } else if (op == "copy" && needs(0)) {
+    called = Call(in, "CopyProfile", "s", Args({model}), &result, &status);
+  } else if (op == "rename" && needs(2)) {
+    called = Call(in, "RenameProfile", "sss", Args({model, in.words[3], in.words[4]}), &result, &status);
+  } else if (op == "delete" && needs(1)) {
+    called = Call(in, "DeleteProfile", "ss", Args({model, in.words[3]}), &result, &status);
+  } else if (op == "import" && needs(1)) {
+    called = Call(in, "ImportProfile", "ss", Args({model, Absolute(in.words[3])}), &result, &status);
+  } else if (op == "export" && needs(2)) {
+    called = Call(in, "ExportProfile", "sss", Args({model, in.words[3], Absolute(in.words[4])}), &result, &status);
+  } else if (op == "reset" && needs(0)) {
+    called = Call(in, "ResetProfile", "s", Args({model}), &result, &status);
+  } else {
+    return Usage(in, "profile", "wrong profile operation: " + op);
+  }
+  if (called && printsName) in.out << result.asString() << "\n";
+  return status;
+}
+
+int Device(Invocation& in) {
+  if (in.words.size() < 2) return Usage(in, "MODEL", "what should the " + in.words[0] + " do?");
+  const std::string& group = in.words[1];
+  if (group == "profile") return Profile(in);
+  return Usage(in, "MODEL", "unknown group: " + group);
+}
+
+}  // namespace
+
+std::string CtlCommand::HelpText(const std::string& level) {
+  for (const HelpEntry& entry : kHelp)
+    if (level == entry.level) return entry.text;
+  return {};
+}
+
+int CtlCommand::Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+  Invocation in{{}, false, out, err, nullptr};
+  bool help = false;
+  for (const std::string& a : arguments) {
+    if (a == "--json") {
+      in.json = true;
+    } else if (a == "--help" || a == "-h") {
+      help = true;
+    } else if (a == "--version") {
+      out << "ostrelctl " << OSTREL_VERSION << "\n";
+      return kDone;
+    } else if (a.rfind("--", 0) == 0 && a.size() > 2) {
+      return Usage(in, "", "unknown option " + a);
+    } else {
+      in.words.push_back(a);
+    }
+  }
+  if (help) {
+    // The deepest level the words reach.
+    std::string level;
+    if (!in.words.empty()) {
+      if (IsModel(in.words[0])) {
+        level = "MODEL";
+        if (in.words.size() > 1 && !HelpText(in.words[1]).empty()) level = in.words[1];
+      } else if (!HelpText(in.words[0]).empty()) {
+        level = in.words[0];
+      }
+    }
+    out << HelpText(level);
+    return kDone;
+  }
+  if (in.words.empty()) return Usage(in, "", "no verb given");
+  const std::string& verb = in.words[0];
+  if (verb == "list") return List(in);
+  if (verb == "monitor") return Monitor(in);
+  if (verb == "show") return Window(in, "Show");
+  if (verb == "hide") return Window(in, "Hide");
+  if (verb == "quit") return Window(in, "Quit");
+  if (verb == "autostart") return Autostart(in);
+  if (IsModel(verb)) return Device(in);
+  return Usage(in, "", "unknown verb: " + verb);
+}
+
+}  // namespace ostrel

@@ -1,0 +1,102 @@
+#pragma once
+// The scripting interface's calls, carried out on the window thread. Each
+// call does what the window's own controls do (the page shows the change,
+// the device gets it, the profile keeps it and its file is saved); a call
+// that cannot be carried out (an unknown device, profile or value, a
+// device that is not connected) is refused with an error naming the reason
+// and changes nothing. It also tells callers, by the interface's signals,
+// when a device arrives or leaves and when a device's active profile
+// changes. docs/scripting.md describes every method.
+
+#include <json/value.h>
+
+#include <array>
+#include <span>
+#include <string>
+
+#include "shell/ShellBus.h"
+
+namespace ostrel {
+
+class CMainWnd;
+class CDeviceProfileUI;
+class CZantroveUSBDevice;
+
+class ControlService {
+ public:
+  // The models a caller names, in the order ListDevices gives them.
+  struct Model {
+    const char* name;
+    int deviceType;
+  };
+  static std::span<const Model> Models();
+  // The model name of a device type; empty for a type that has none.
+  static std::string ModelName(int deviceType);
+
+  explicit ControlService(CMainWnd& window) : window_(window) {}
+
+  ShellBus::ControlReply Execute(const ShellBus::ControlCall& call);
+
+  // Compares the devices and their active profiles with what was last
+  // told and emits the signals for the differences (bus may be null).
+  void NoteChanges(ShellBus* bus);
+
+  // A refusal: Execute turns it into the error reply.
+  struct Refusal {
+    std::string errorName;
+    std::string message;
+  };
+
+ private:
+  using Handler = Json::Value (ControlService::*)(const Json::Value& arguments);
+  struct Method {
+    const char* member;
+    Handler handler;
+  };
+  static std::span<const Method> Methods();
+
+  // ---- the methods
+  Json::Value ListDevices(const Json::Value& arguments);
+  Json::Value ListProfiles(const Json::Value& arguments);
+  Json::Value SwitchProfile(const Json::Value& arguments);
+  Json::Value AddProfile(const Json::Value& arguments);
+  Json::Value CopyProfile(const Json::Value& arguments);
+  Json::Value RenameProfile(const Json::Value& arguments);
+  Json::Value DeleteProfile(const Json::Value& arguments);
+  Json::Value ImportProfile(const Json::Value& arguments);
+  Json::Value ExportProfile(const Json::Value& arguments);
+  Json::Value ResetProfile(const Json::Value& arguments);
+  Json::Value Show(const Json::Value& arguments);
+  Json::Value Hide(const Json::Value& arguments);
+  Json::Value Quit(const Json::Value& arguments);
+
+  // ---- helpers
+  // The page of the named model; refuses an unknown model, and (unless
+  // `mayBeDisconnected`) one that is not connected.
+  CZantroveUSBDevice& Page(const Json::Value& model, bool mayBeDisconnected = false);
+  bool IsConnected(const CZantroveUSBDevice& page) const;
+  CDeviceProfileUI& ProfilePanel(CZantroveUSBDevice& page);
+  // The index of the profile named `name` (exactly), or a refusal.
+  int ProfileIndex(CDeviceProfileUI& panel, const std::string& name, const std::string& model);
+  // Refuses a name the list would not take for another profile than `except`.
+  void CheckNewName(CDeviceProfileUI& panel, const std::string& name, int except);
+  // The page takes the panel's current profile as the window's does after
+  // a switch: reloaded, written to the device, the macros downloaded.
+  void Activate(CZantroveUSBDevice& page, CDeviceProfileUI& panel);
+  // Runs `operation` with profile `index` as the panel's current one and
+  // then gives the current place back to the profile that was current
+  // (unless it is gone), without reloading the page.
+  template <typename F>
+  void WithProfileCurrent(CDeviceProfileUI& panel, int index, F&& operation);
+
+  CMainWnd& window_;
+
+  // What the signals last told, per model.
+  struct Told {
+    bool connected = false;
+    std::string profileId;
+  };
+  std::array<Told, 4> told_{};
+};
+
+}  // namespace ostrel

@@ -1,0 +1,422 @@
+// A user scripts the running program: `ostrelctl` and `busctl` against the
+// real program on its session bus, the simulator as the hardware. Every
+// change is checked where it lands: what the page shows, what the mouse
+// holds and what the profile files say; refusals change none of them.
+
+#include <fcntl.h>
+#include <json/json.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "harness/Journey.h"
+
+extern char** environ;
+
+namespace ostrel::acceptance {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+struct CommandRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs a command to its end with its standard output and error apart.
+CommandRun RunCommand(const std::vector<std::string>& argv) {
+  CommandRun run;
+  int outPipe[2], errPipe[2];
+  if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) return run;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = -1;
+  const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(outPipe[1]);
+  close(errPipe[1]);
+  pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+  std::string* sinks[2] = {&run.out, &run.err};
+  int open = spawned == 0 ? 2 : 0;
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  while (open > 0 && std::chrono::steady_clock::now() < deadline) {
+    if (poll(fds, 2, 1000) <= 0) continue;
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
+      char buffer[4096];
+      const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+      if (n > 0) {
+        sinks[i]->append(buffer, static_cast<std::size_t>(n));
+      } else {
+        close(fds[i].fd);
+        fds[i].fd = -1;
+        --open;
+      }
+    }
+  }
+  for (pollfd& p : fds)
+    if (p.fd >= 0) close(p.fd);
+  if (spawned != 0) return run;
+  int raw = 0;
+  if (open > 0) kill(pid, SIGKILL);
+  waitpid(pid, &raw, 0);
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+  return run;
+}
+
+Json::Value ParseJson(const std::string& text) {
+  Json::Value value;
+  std::istringstream in(text);
+  std::string errors;
+  if (!Json::parseFromStream(Json::CharReaderBuilder(), in, &value, &errors))
+    ADD_FAILURE() << "not JSON (" << errors << "): " << text;
+  return value;
+}
+
+Json::Value ReadJsonFile(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return ParseJson(text.str());
+}
+
+std::string FileText(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class Scripting : public Journey {
+ protected:
+  static std::string CtlPath() { return (fs::path(OSTREL_APP_EXE).parent_path() / "ostrelctl").string(); }
+
+  CommandRun Ctl(std::vector<std::string> arguments) {
+    std::string line = "ostrelctl";
+    for (const std::string& a : arguments) line += " " + a;
+    Note(line);
+    arguments.insert(arguments.begin(), CtlPath());
+    const CommandRun run = RunCommand(arguments);
+    if (!run.err.empty()) Note("  stderr: " + run.err);
+    return run;
+  }
+  // A verb that must work; its standard output.
+  std::string CtlOk(const std::vector<std::string>& arguments) {
+    const CommandRun run = Ctl(arguments);
+    EXPECT_EQ(run.status, 0) << run.err;
+    return run.out;
+  }
+  Json::Value CtlJson(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "--json");
+    return ParseJson(CtlOk(arguments));
+  }
+
+  fs::path MouseFolder() { return AppDataFolder() / "mouse"; }
+  // The names in the mouse's profile list file, and the one it selects.
+  std::vector<std::string> StoredNames() {
+    std::vector<std::string> names;
+    const Json::Value list = ReadJsonFile(MouseFolder() / "ProfileList.ini");
+    for (const Json::Value& p : list["profilelist"])
+      names.push_back(p["profilename"].asString());
+    return names;
+  }
+  std::string StoredSelection() {
+    const Json::Value list = ReadJsonFile(MouseFolder() / "ProfileList.ini");
+    return list["profilelist"][list["profileselect"].asUInt()]["profilename"].asString();
+  }
+  // The polling index the named profile's file keeps.
+  int StoredPolling(const std::string& name) {
+    const Json::Value list = ReadJsonFile(MouseFolder() / "ProfileList.ini");
+    for (const Json::Value& p : list["profilelist"])
+      if (p["profilename"].asString() == name)
+        return ReadJsonFile(MouseFolder() / (p["profileUUID"].asString() + ".Json"))["Device"][0]["ReportStages"]
+            ["StageActive"]
+                .asInt();
+    return -1;
+  }
+  int MousePolling() { return Device("mouse").State().Read(devsim::MemoryArea::kMemory, 11, 1).at(0); }
+  // The profile ostrelctl reports as active, and the names it lists.
+  std::string ActiveProfile() {
+    const Json::Value list = CtlJson({"mouse", "profile", "list"});
+    for (const Json::Value& p : list["profiles"])
+      if (p["active"].asBool()) return p["name"].asString();
+    return {};
+  }
+  // What the page's profile panel shows.
+  bool PanelShows(const std::string& name) {
+    return Eventually([&] {
+      auto edit = Control("device_profile_name_edit");
+      return edit && edit->text == name;
+    });
+  }
+  bool PageShowsPolling(int index) {
+    return Eventually([&] {
+      for (int i = 0; i < 5; ++i) {
+        auto option = Control("polling_rate_option_" + std::to_string(i));
+        if (!option || option->selected != (i == index)) return false;
+      }
+      return true;
+    });
+  }
+};
+
+TEST_F(Scripting, ProfilesOfTheMouseFromTheCommandLine) {
+  Start({.devices = {"mouse"}, .bus = SessionBus::Private});
+  Click("system_Op_tab");
+  WaitForControl("polling_rate_option_0");
+
+  // The device list: the mouse as the simulator made it, the keyboard absent.
+  const Json::Value devices = CtlJson({"list"})["devices"];
+  ASSERT_TRUE(devices.isArray());
+  bool sawMouse = false, sawKeyboard = false;
+  for (const Json::Value& d : devices) {
+    if (d["model"] == "mouse") {
+      sawMouse = true;
+      EXPECT_TRUE(d["connected"].asBool());
+      EXPECT_EQ(d["type"].asInt(), 2);
+      EXPECT_EQ(d["firmware"].asString(), "1.05");
+      EXPECT_EQ(d["profile"].asString(), "profile1");
+    }
+    if (d["model"] == "keyboard") {
+      sawKeyboard = true;
+      EXPECT_FALSE(d["connected"].asBool());
+    }
+  }
+  EXPECT_TRUE(sawMouse && sawKeyboard) << devices.toStyledString();
+  const std::string table = CtlOk({"list"});
+  EXPECT_NE(table.find("mouse"), std::string::npos) << table;
+
+  // profile1 polls at 250 Hz, set in the window.
+  Click("polling_rate_option_1");
+  ASSERT_TRUE(Eventually([&] { return MousePolling() == 1; }));
+
+  // A new profile by name: active, shown, stored, and the mouse polls as it says.
+  EXPECT_EQ(CtlOk({"mouse", "profile", "add", "Aim"}), "Aim\n");
+  EXPECT_TRUE(PanelShows("Aim"));
+  EXPECT_TRUE(PageShowsPolling(3));
+  EXPECT_TRUE(Eventually([&] { return MousePolling() == 3; }));
+  EXPECT_EQ(StoredNames(), (std::vector<std::string>{"profile1", "Aim"}));
+  EXPECT_EQ(StoredSelection(), "Aim");
+  EXPECT_EQ(ActiveProfile(), "Aim");
+
+  // Switching back and forth: the page and the mouse follow.
+  CtlOk({"mouse", "profile", "set", "profile1"});
+  EXPECT_TRUE(PanelShows("profile1"));
+  EXPECT_TRUE(PageShowsPolling(1));
+  EXPECT_TRUE(Eventually([&] { return MousePolling() == 1; }));
+  EXPECT_EQ(StoredSelection(), "profile1");
+
+  // Renaming a profile that is not active leaves the active one as it is.
+  CtlOk({"mouse", "profile", "rename", "Aim", "Aim Fast"});
+  EXPECT_EQ(StoredNames(), (std::vector<std::string>{"profile1", "Aim Fast"}));
+  EXPECT_EQ(StoredSelection(), "profile1");
+  EXPECT_TRUE(PanelShows("profile1"));
+
+  // Export and import: the file is the profile's, the import a new profile
+  // named after the file, the active one untouched.
+  const fs::path exported = AppDataFolder().parent_path() / "aim-export.json";
+  CtlOk({"mouse", "profile", "export", "profile1", exported.string()});
+  const Json::Value file = ReadJsonFile(exported);
+  EXPECT_EQ(file["profilename"].asString(), "profile1");
+  EXPECT_EQ(file["Device"][0]["ReportStages"]["StageActive"].asInt(), 1);
+  EXPECT_EQ(CtlOk({"mouse", "profile", "import", exported.string()}), "aim-export\n");
+  EXPECT_EQ(StoredNames(), (std::vector<std::string>{"profile1", "Aim Fast", "aim-export"}));
+  EXPECT_EQ(StoredPolling("aim-export"), 1);
+  EXPECT_EQ(ActiveProfile(), "profile1");
+
+  // A copy of the active profile.
+  EXPECT_EQ(CtlOk({"mouse", "profile", "copy"}), "profile1 copy\n");
+  EXPECT_EQ(StoredPolling("profile1 copy"), 1);
+
+  // Reset: the active profile back to the defaults, on the page, the mouse, the file.
+  CtlOk({"mouse", "profile", "reset"});
+  EXPECT_TRUE(PageShowsPolling(3));
+  EXPECT_TRUE(Eventually([&] { return MousePolling() == 3; }));
+  EXPECT_TRUE(Eventually([&] { return StoredPolling("profile1") == 3; }));
+
+  // Deleting the active profile makes the one before it active.
+  CtlOk({"mouse", "profile", "set", "aim-export"});
+  EXPECT_TRUE(Eventually([&] { return MousePolling() == 1; }));
+  CtlOk({"mouse", "profile", "delete", "aim-export"});
+  EXPECT_EQ(StoredNames(), (std::vector<std::string>{"profile1", "Aim Fast", "profile1 copy"}));
+  EXPECT_TRUE(PanelShows("Aim Fast"));
+  EXPECT_TRUE(Eventually([&] { return MousePolling() == 3; }));
+  EXPECT_EQ(ActiveProfile(), "Aim Fast");
+  // Deleting another one keeps the active one.
+  CtlOk({"mouse", "profile", "delete", "profile1 copy"});
+  EXPECT_EQ(StoredNames(), (std::vector<std::string>{"profile1", "Aim Fast"}));
+  EXPECT_EQ(ActiveProfile(), "Aim Fast");
+
+  // The same interface from another client: busctl.
+  const CommandRun call = RunCommand({"busctl", "--user", "call", "org.kestrane.Kestrane", "/org/kestrane/Kestrane",
+                               "org.kestrane.Kestrane.Control1", "SwitchProfile", "ss", "mouse", "profile1"});
+  EXPECT_EQ(call.status, 0) << call.err;
+  EXPECT_TRUE(PanelShows("profile1"));
+  const CommandRun introspect =
+      RunCommand({"busctl", "--user", "introspect", "org.kestrane.Kestrane", "/org/kestrane/Kestrane",
+                  "org.kestrane.Kestrane.Control1"});
+  EXPECT_EQ(introspect.status, 0) << introspect.err;
+  for (const char* member : {".ListDevices", ".SwitchProfile", ".DeviceAdded", ".ActiveProfileChanged"})
+    EXPECT_NE(introspect.out.find(member), std::string::npos) << member;
+}
+
+TEST_F(Scripting, RefusedCallsSayWhyAndChangeNothing) {
+  Start({.devices = {"mouse"}, .bus = SessionBus::Private});
+  CtlOk({"mouse", "profile", "add", "Second"});
+  CtlOk({"mouse", "profile", "set", "profile1"});
+  ASSERT_TRUE(PanelShows("profile1"));
+  const std::string listBefore = FileText(MouseFolder() / "ProfileList.ini");
+  fs::create_directories(AppDataFolder().parent_path());
+  const fs::path notAProfile = AppDataFolder().parent_path() / "notes.json";
+  std::ofstream(notAProfile) << R"({"shopping": ["milk"]})";
+  // The switch's writes have reached the mouse once its configurations stop.
+  unsigned endConfigs = 0;
+  ASSERT_TRUE(Eventually([&] {
+    endConfigs = Device("mouse").State().CommandCount(2);
+    return Throughout([&] { return Device("mouse").State().CommandCount(2) == endConfigs; }, Scaled(1000ms));
+  }));
+
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {{"mouse", "profile", "set", "nope"}, 1, "no profile \"nope\""},
+      {{"mouse", "profile", "rename", "Second", "PROFILE1"}, 1, "already named \"profile1\""},
+      {{"mouse", "profile", "rename", "Second", "  "}, 1, "cannot be blank"},
+      {{"mouse", "profile", "add", "profile1"}, 1, "already named"},
+      {{"mouse", "profile", "delete", "ghost"}, 1, "no profile \"ghost\""},
+      {{"mouse", "profile", "import", notAProfile.string()}, 1, "is not a profile"},
+      {{"mouse", "profile", "import", "/nonexistent/p.json"}, 1, "No profile file"},
+      {{"mouse", "profile", "export", "ghost", "/tmp/x.json"}, 1, "no profile \"ghost\""},
+      {{"keyboard", "profile", "list"}, 1, "keyboard is not connected"},
+      {{"keyboard", "profile", "add"}, 1, "keyboard is not connected"},
+      {{"mouse", "profile", "set"}, 2, "Usage: ostrelctl MODEL profile"},
+      {{"toaster", "profile", "list"}, 2, "unknown verb"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments[1] + " " + c.arguments[2]);
+    const CommandRun run = Ctl(c.arguments);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+    EXPECT_TRUE(run.out.empty()) << run.out;
+  }
+  // Unknown models and values reach the program from other clients too.
+  const CommandRun gdbus = RunCommand({"gdbus", "call", "--session", "--dest", "org.kestrane.Kestrane", "--object-path",
+                                "/org/kestrane/Kestrane", "--method",
+                                "org.kestrane.Kestrane.Control1.SwitchProfile", "toaster", "profile1"});
+  EXPECT_NE(gdbus.status, 0);
+  EXPECT_NE(gdbus.err.find("Control1.Error.UnknownDevice"), std::string::npos) << gdbus.err;
+
+  EXPECT_EQ(FileText(MouseFolder() / "ProfileList.ini"), listBefore);
+  EXPECT_TRUE(PanelShows("profile1"));
+  EXPECT_EQ(Device("mouse").State().CommandCount(2), endConfigs) << "a refused call wrote to the mouse";
+
+  // The mouse leaves: its verbs are refused until it is back.
+  Unplug("mouse");
+  EXPECT_TRUE(Eventually([&] {
+    const Json::Value list = CtlJson({"list"});
+    for (const Json::Value& d : list["devices"])
+      if (d["model"] == "mouse") return !d["connected"].asBool();
+    return false;
+  }));
+  const CommandRun gone = Ctl({"mouse", "profile", "set", "Second"});
+  EXPECT_EQ(gone.status, 1);
+  EXPECT_NE(gone.err.find("mouse is not connected"), std::string::npos) << gone.err;
+  EXPECT_EQ(FileText(MouseFolder() / "ProfileList.ini"), listBefore);
+}
+
+TEST_F(Scripting, MonitorSeesDevicesAndProfilesAndTheWindowObeys) {
+  Start({.devices = {"mouse"}, .bus = SessionBus::Private});
+  const fs::path events = AppDataFolder().parent_path() / "monitor.jsonl";
+  fs::create_directories(events.parent_path());
+  ChildProcess monitor;
+  ASSERT_TRUE(monitor.Start({CtlPath(), "monitor", "--json"}, {}, events));
+  // The monitor is listening once it sees what it is there to see.
+  const auto read = [&] {
+    std::vector<Json::Value> lines;
+    std::istringstream in(FileText(events));
+    for (std::string line; std::getline(in, line);)
+      if (!line.empty() && line[0] == '{') lines.push_back(ParseJson(line));
+    return lines;
+  };
+  const auto saw = [&](const std::string& event, const std::string& model, const std::string& profile = "") {
+    for (const Json::Value& e : read())
+      if (e["event"] == event && e["model"] == model && (profile.empty() || e["profile"] == profile)) return true;
+    return false;
+  };
+  ASSERT_TRUE(Eventually([&] {
+    CtlOk({"mouse", "profile", "add"});
+    return saw("profile", "mouse");
+  }));
+  CtlOk({"mouse", "profile", "set", "profile1"});
+  EXPECT_TRUE(Eventually([&] { return saw("profile", "mouse", "profile1"); }));
+
+  Unplug("mouse");
+  EXPECT_TRUE(Eventually([&] { return saw("removed", "mouse"); }));
+  Plug("mouse");
+  EXPECT_TRUE(Eventually([&] { return saw("added", "mouse"); }));
+  // A switch made in the window is told too.
+  WaitForDeviceRead("mouse");
+  Wheel("device_profile_combo", -1);
+  EXPECT_TRUE(Eventually([&] { return saw("profile", "mouse", "profile2"); })) << FileText(events);
+
+  // Hide, show and quit.
+  CtlOk({"hide"});
+  EXPECT_TRUE(Eventually([&] {
+    auto window = MainWindow();
+    return !window || !Screen().WindowState(window->native).viewable;
+  }));
+  CtlOk({"show"});
+  EXPECT_TRUE(Eventually([&] {
+    auto window = MainWindow();
+    return window && Screen().WindowState(window->native).viewable;
+  }));
+  CtlOk({"quit"});
+  EXPECT_EQ(Program().WaitForExit(Scaled(20s)), 0);
+  // The monitor ends with the program; then nobody answers.
+  EXPECT_EQ(monitor.WaitForExit(Scaled(10s)), 0);
+  const CommandRun after = Ctl({"list"});
+  EXPECT_EQ(after.status, 3);
+  EXPECT_NE(after.err.find("not running"), std::string::npos) << after.err;
+}
+
+// Started with the session where no tray host shows icons: nothing is
+// visible, the devices are read and can be scripted, and the window comes
+// when asked for.
+TEST_F(Scripting, ABackgroundStartWithoutATrayShowsNothingUntilAsked) {
+  Start({.devices = {"mouse"}, .bus = SessionBus::Private, .arguments = {"--background"}, .waitForWindow = false});
+  EXPECT_TRUE(Throughout([&] { return !MainWindow().has_value(); }, Scaled(2000ms)));
+  EXPECT_TRUE(Program().Running());
+  EXPECT_EQ(CtlOk({"mouse", "profile", "add", "Quiet"}), "Quiet\n");
+  EXPECT_TRUE(Eventually([&] { return StoredSelection() == "Quiet"; }));
+  EXPECT_FALSE(MainWindow().has_value());
+
+  CtlOk({"show"});
+  EXPECT_TRUE(Eventually([&] {
+    std::optional<ShownWindow> main = MainWindow();
+    return main && Screen().WindowState(main->native).viewable;
+  }));
+  EXPECT_TRUE(PanelShows("Quiet"));
+}
+
+}  // namespace
+}  // namespace ostrel::acceptance
