@@ -11,6 +11,8 @@
 #include "devices/KeyTableWriter.h"
 #include "devices/LearnedKeySlots.h"
 #include "lighting/CLightControlUI.h"
+#include "macros/CShootControlUI.h"
+#include "macros/ShootImage.h"
 #include "platform/os/DebugLog.h"
 #include "platform/ui/CCheckBoxUI.h"
 #include "platform/ui/CControlFactory.h"
@@ -172,7 +174,7 @@ void CZantroveMouseDevice::BindPageControls() {
   m_pLightControl = As<CLightControlUI>(Find("LightControlItem"), "LightControl");
   SetLightPanel(m_pLightControl);
   m_pMacroPanel = Find("MacroControlItem");
-  m_pShootPanel = Find("ShootControlItem");
+  m_pShootPanel = As<CShootControlUI>(Find("ShootControlItem"), CShootControlUI::kElementName);
   m_pKeySetPanel = As<CKeySetControlUI>(Find("KeySetControlItem"), CKeySetControlUI::kClassName);
 
   m_keyPanel.Bind(m_pKeySetPanel, &m_profile, GetDeviceType());
@@ -184,6 +186,46 @@ void CZantroveMouseDevice::BindPageControls() {
   m_keyPanel.SetKeys({});
   m_profile.SetDefaultPath(DataFolders::DefaultProfilePath(GetModelName().str()));
   SetUpProfilePanel();
+  SetUpShootPanel();
+}
+
+void CZantroveMouseDevice::SetUpShootPanel() {
+  if (!m_pShootPanel || GetModelName().IsEmpty()) return;
+  m_pShootPanel->SetFolder(DeviceFolder());
+  m_pShootPanel->SetDefaultFolder(DataFolders::DefaultDataFolder());
+  m_pShootPanel->InitShootPanel();
+  m_pShootPanel->SelectGun(0);
+  m_pShootPanel->SelectBullet(0);
+}
+
+void CZantroveMouseDevice::SetShootFileChooser(std::function<bool(bool save, std::string& path)> chooser) {
+  if (m_pShootPanel) m_pShootPanel->SetFileChooser(std::move(chooser));
+}
+
+void CZantroveMouseDevice::DownloadShootData() {
+  if (!m_pShootPanel) return;
+  // The files are read here, on the window thread; the image goes out on
+  // the device worker. The mouse has no limit to check it against.
+  const std::vector<std::uint8_t> image = ShootImage::BuildFromFolder(m_pShootPanel->Folder());
+  if (image.empty()) {
+    OutputDebugString("shoot: no image to send");
+    return;
+  }
+  std::shared_ptr<DeviceOperations> operations = SharedOperations();
+  const bool connected = CommandChannel().IsConnected();
+  const bool receiver = CommandChannel().HasLongTimeout();
+  RunDeviceWrite(
+      [operations, image, connected, receiver] {
+        if (!connected) return kResultNoReply;
+        // The device information is read first, as before every download
+        // (its answer does not matter here); a receiver whose mouse is out
+        // of reach stops at its QueryLink.
+        if (operations->RefreshDeviceInfo() == kResultNoReply && receiver) return kResultNoReply;
+        return operations->WriteShootingData(image);
+      },
+      [](int result) {
+        if (result != kResultOk) DebugPrintf("shoot: guns not written (%d)", result);
+      });
 }
 
 std::string CZantroveMouseDevice::DeviceFolder() const {
@@ -440,9 +482,14 @@ void CZantroveMouseDevice::ReloadNameLists() {
 }
 
 void CZantroveMouseDevice::SelectFunctionTab(int kind) {
-  // A mouse on the receiver has the same system tab as a wired one (its
-  // type's row says so).
-  CZantroveUSBDevice::SelectFunctionTab(kind);
+  if (kind == kShootTabKind) {
+    // The guns are the key function area's third page, the one kind 7 shows.
+    CZantroveUSBDevice::SelectFunctionTab(7);
+  } else {
+    // A mouse on the receiver has the same system tab as a wired one (its
+    // type's row says so).
+    CZantroveUSBDevice::SelectFunctionTab(kind);
+  }
   if (CControlUI* hint = Find("device_tishi_info")) hint->SetVisible(false);
 }
 
@@ -723,6 +770,11 @@ void CZantroveMouseDevice::OnPageNotify(TNotifyUI& msg) {
   if (!msg.pSender) return;
   const std::string name = msg.pSender->GetName().str();
   const std::string& type = msg.sType.str();
+  if (m_pShootPanel && m_pShootPanel->HandleNotify(msg)) return;
+  if (type == DUI_MSGTYPE_CLICK && name == CShootControlUI::kSendName) {
+    DownloadShootData();
+    return;
+  }
   std::string prefix;
   int number = -1;
   const bool numbered = SplitNumbered(name, &prefix, &number);

@@ -29,6 +29,7 @@ class CDeviceProfileUI;
 class CEditUI;
 class CKeySetControlUI;
 class CLightControlUI;
+class CShootControlUI;
 class CSliderUI;
 
 class CZantroveMouseDevice : public CZantroveUSBDevice {
@@ -71,6 +72,16 @@ class CZantroveMouseDevice : public CZantroveUSBDevice {
   // The page's own first operation: finds the key and light buttons and the
   // sub-panels of the layout.
   virtual void BindPageControls();
+
+  // The function tab of the shooting panel ("shoot_Op_tab"): the key
+  // function area's shooting page.
+  static constexpr int kShootTabKind = 9;
+  // Sends the four guns of the shooting panel to the mouse as one image
+  // (on the page's device worker; a failure is logged).
+  void DownloadShootData();
+  // How the shooting panel's import and export ask for a file.
+  void SetShootFileChooser(std::function<bool(bool save, std::string& path)> chooser);
+  CShootControlUI* ShootPanel() const { return m_pShootPanel; }
 
   // ---- Operations the window calls ----
   void enableStage(int stage, bool on);
@@ -147,6 +158,7 @@ class CZantroveMouseDevice : public CZantroveUSBDevice {
   CCheckBoxUI* StageCheck(int stage) const;
   void BindSelectPanel(CContainerUI* panel);
   void SetUpProfilePanel();
+  void SetUpShootPanel();
   std::string DeviceFolder() const;
   // Where the firmware's learnt key slot order is kept.
   std::string KeySlotsPath() const;
@@ -180,7 +192,7 @@ class CZantroveMouseDevice : public CZantroveUSBDevice {
 
   CKeySetControlUI* m_pKeySetPanel = nullptr;
   CControlUI* m_pMacroPanel = nullptr;
-  CControlUI* m_pShootPanel = nullptr;
+  CShootControlUI* m_pShootPanel = nullptr;
   CDeviceProfileUI* m_pDeviceProfilePanel = nullptr;
   CLightControlUI* m_pLightControl = nullptr;
   CDeviceKeyButtonUI* m_pLogoButton = nullptr;

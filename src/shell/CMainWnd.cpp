@@ -11,6 +11,7 @@
 #include "controls/CDeviceOptionUI.h"
 #include "devicelink/DeviceAccessRule.h"
 #include "devices/CZantroveMouseDevice.h"
+#include "shell/FileDialogs.h"
 #include "devices/CZantroveUSBDevice.h"
 #include "platform/os/DebugLog.h"
 #include "platform/os/KnownFolders.h"
@@ -156,6 +157,7 @@ constexpr R kSelectRoutes[] = {
     {"6533_voice_Op_tab", Any, &M::OnFunctionTab},
     {"magic_Op_tab", Any, &M::OnFunctionTab},
     {"Virtual7.1_Op_tab", Any, &M::OnFunctionTab},
+    {"shoot_Op_tab", Any, &M::OnFunctionTab},
 };
 
 constexpr R kSliderRoutes[] = {
@@ -256,6 +258,8 @@ struct FunctionTab {
 constexpr FunctionTab kFunctionTabs[] = {
     {"deng_Op_tab", 1},   {"key_Op_tab", 2},        {"macro_Op_tab", 3}, {"system_Op_tab", 4},
     {"cursor_Op_tab", 5}, {"6533_voice_Op_tab", 6}, {"magic_Op_tab", 7}, {"Virtual7.1_Op_tab", 8},
+    // The mouse's guns: a tab of our own beside the eight.
+    {"shoot_Op_tab", CZantroveMouseDevice::kShootTabKind},
 };
 
 // The nine title-bar controls, found at initialisation.
@@ -366,12 +370,21 @@ void CMainWnd::InitWindow() {
   // the first scan.
   if (!devices_.Create(m_pm, m_hWnd, DataFolders::AppDataFolder(), this))
     OutputDebugString("devices: no device pages");
-  for (CZantroveUSBDevice* page : devices_.Pages())
-    if (auto* mouse =
-            static_cast<CZantroveMouseDevice*>(page->GetInterface(CZantroveMouseDevice::kElementName)))
+  for (CZantroveUSBDevice* page : devices_.Pages()) {
+    auto* mouse = static_cast<CZantroveMouseDevice*>(page->GetInterface(CZantroveMouseDevice::kElementName));
+    if (mouse) {
       mouse->SetMessageSink([this](std::string_view text, bool isResource) {
         ShowMessageBox(m_hWnd, "", std::string(text).c_str(), dpi_, isResource, 0);
       });
+      mouse->SetShootFileChooser([this](bool save, std::string& path) {
+        CDuiString chosen;
+        const bool ok = save ? ShowSaveFileDialog(kShootFileFilter, m_hWnd, chosen)
+                             : ShowOpenFileDialog(kShootFileFilter, m_hWnd, chosen);
+        path = chosen.str();
+        return ok;
+      });
+    }
+  }
   for (CZantroveUSBDevice* page : devices_.Pages())
     for (CControlUI* found : m_pm.FindSubControlsByClass(page, CDeviceProfileUI::kElementName))
       if (auto* panel = static_cast<CDeviceProfileUI*>(found->GetInterface(CDeviceProfileUI::kElementName)))

@@ -7,6 +7,7 @@
 
 #include "controls/ProgramControls.h"
 #include "devices/CKeySetControlUI.h"
+#include "macros/CShootControlUI.h"
 #include "devices/CZantroveKeyboardDevice.h"
 #include "devices/CZantroveMouseDevice.h"
 #include "devices/CZantroveUSBDevice.h"
@@ -75,6 +76,7 @@ int ShellApplication::RegisterControls() {
   factory->RegistControl(CDeviceProfileUI::kElementName, &CDeviceProfileUI::CreateControl);
   factory->RegistControl(CDeviceProfileUI::kLayoutElementName, &CDeviceProfileUI::CreateLayout);
   RegisterKeySetControl();
+  RegisterShootControl();
   RegisterMouseDevicePage();
   RegisterKeyboardDevice();
   factory->RegistControl(CUpdateInfoListItemUI::kClassName, &CUpdateInfoListItemUI::CreateControl);
