@@ -10,6 +10,12 @@
 // 10 ms the mouse needs between the record's last frame and EndConfig.
 // BM_SaveThenWriteInSequence is the same work one after the other, for
 // comparison.
+//
+// BM_BulletEditSaved is a bullet edit of the shooting panel losing the
+// focus until the gun's file is rewritten and its pattern redrawn;
+// BM_GunsSent is "shootdate_save_btn": the four gun files read, the 2920-byte
+// image built and written to the mouse (ReadDeviceInfo, BeginConfig, 53
+// WriteShootData frames, EndConfig).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -24,6 +30,8 @@
 #include "devicelink/HidLink.h"
 #include "devices/CZantroveMouseDevice.h"
 #include "devsim/Simulator.h"
+#include "macros/CShootControlUI.h"
+#include "macros/ShootImage.h"
 #include "platform/os/DebugLog.h"
 #include "platform/os/KnownFolders.h"
 #include "platform/ui/CControlFactory.h"
@@ -221,6 +229,44 @@ void BM_ProfileSaveAlone(benchmark::State& state) {
   Report(state, ms);
 }
 BENCHMARK(BM_ProfileSaveAlone)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+
+void BM_BulletEditSaved(benchmark::State& state) {
+  MouseSetup& s = Setup();
+  s.page->SelectFunctionTab(CZantroveMouseDevice::kShootTabKind);
+  auto* edit = static_cast<CEditUI*>(s.page->FindSubControl("bullet_y_eidt"));
+  if (!edit || !s.page->ShootPanel()) {
+    state.SkipWithError("no shooting panel");
+    return;
+  }
+  std::vector<double> ms;
+  int distance = 6;
+  for (auto _ : state) {
+    distance = distance == 6 ? 12 : 6;
+    const auto start = Clock::now();
+    edit->SetFocus();
+    edit->SetText(std::to_string(distance).c_str());
+    s.window.GetPaintManager()->SetFocus(nullptr);
+    ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+  }
+  if (s.page->ShootPanel()->ShownBullet().yDistance != distance) state.SkipWithError("the edit was not taken");
+  Report(state, ms);
+}
+BENCHMARK(BM_BulletEditSaved)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+
+void BM_GunsSent(benchmark::State& state) {
+  MouseSetup& s = Setup();
+  std::vector<double> ms;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    s.page->DownloadShootData();
+    ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+  }
+  const auto image = ShootImage::BuildFromFolder(s.page->ShootPanel()->Folder());
+  if (s.device->State().Read(devsim::MemoryArea::kShoot, 0, image.size()) != image)
+    state.SkipWithError("the mouse does not hold the guns");
+  Report(state, ms);
+}
+BENCHMARK(BM_GunsSent)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 
 }  // namespace
 

@@ -127,5 +127,23 @@ TEST_F(DevsimConsole, BadLinesSayWhatIsWrongAndChangeNothing) {
   EXPECT_NE(Run("help").find("fault DEVICE drop N"), std::string::npos);
 }
 
+TEST_F(DevsimConsole, GunsShowsTheShootingImageTheMouseHolds) {
+  SimulatedDevice* mouse = PlugAndConnect("mouse");
+  ASSERT_NE(mouse, nullptr);
+  EXPECT_NE(Run("guns").find("no shooting image"), std::string::npos);
+  // Gun 0: 3 left and 7 down; guns 1-3 empty.
+  const Bytes image = {0xAA, 0x55, 48, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 24, 0, 36, 0, 40, 0, 44, 0,
+                       2,    0,    0,  0, 5, 0, 0x84, 3, 100, 0, 0x05, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(client_->WriteArea(23, 0, image));
+  EXPECT_EQ(Run("guns mouse"),
+            "mouse: shooting image of 48 bytes, 4 guns\n"
+            "  gun 0: 2 events at 24, aim -3 across, 7 down\n"
+            "  gun 1: 0 events at 36, aim 0 across, 0 down\n"
+            "  gun 2: 0 events at 40, aim 0 across, 0 down\n"
+            "  gun 3: 0 events at 44, aim 0 across, 0 down\n");
+  Run("plug keyboard");
+  EXPECT_NE(Run("guns keyboard").find("no shooting data"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace ostrel::devsim
