@@ -10,9 +10,12 @@
 #include "devices/KeySaveToDevice.h"
 #include "devices/KeyTableWriter.h"
 #include "devices/LearnedKeySlots.h"
+#include "devices/MacroDownload.h"
+#include "macros/CMacroControlUI.h"
 #include "lighting/CLightControlUI.h"
 #include "macros/CShootControlUI.h"
 #include "macros/ShootImage.h"
+#include "platform/json/JsonFields.h"
 #include "platform/os/DebugLog.h"
 #include "platform/ui/CCheckBoxUI.h"
 #include "platform/ui/CControlFactory.h"
@@ -27,7 +30,6 @@
 #include "platform/ui/WindowApi.h"
 #include "profiles/CDeviceProfileUI.h"
 #include "profiles/DataFolders.h"
-#include "platform/json/JsonFields.h"
 #include "profiles/JsonFileUtil.h"
 
 namespace ostrel {
@@ -187,6 +189,24 @@ void CZantroveMouseDevice::BindPageControls() {
   m_profile.SetDefaultPath(DataFolders::DefaultProfilePath(GetModelName().str()));
   SetUpProfilePanel();
   SetUpShootPanel();
+  BindMacroEditor();
+}
+
+void CZantroveMouseDevice::BindMacroEditor() {
+  MacroEditorBinding::Page page;
+  page.keys = [this] { return m_keyPanel.Keys().Entries(); };
+  page.storeKeys = [this](std::vector<KeyEntry> keys) {
+    m_keyPanel.Keys().SetEntries(std::move(keys));
+    m_profile.WriteKeyList(m_keyPanel.Keys().Entries());
+  };
+  page.keyPanel = [this] { return m_pKeySetPanel; };
+  page.reloadNames = [this] { ReloadNameLists(); };
+  page.refreshKeyTexts = [this] { RefreshKeyTexts(); };
+  page.saveToDevice = [this] { SaveKeysToDevice(); };
+  page.host = [this]() -> IDeviceProfileHost* { return m_pDeviceProfilePanel ? m_pDeviceProfilePanel->Host() : nullptr; };
+  auto* editor = As<CMacroControlUI>(Find("macro_control"), CMacroControlUI::kElementName);
+  if (GetModelName().IsEmpty()) editor = nullptr;
+  m_macroBinding.Bind(editor, DeviceDataFolder(), std::move(page));
 }
 
 void CZantroveMouseDevice::SetUpShootPanel() {
@@ -435,6 +455,32 @@ int CZantroveMouseDevice::WriteKeyTable(int /*profile*/, const std::vector<KeyEn
 int CZantroveMouseDevice::DownloadKeys(int profile) {
   const std::vector<KeyEntry> keys = m_keyPanel.Keys().Entries();
   return WriteKeyTable(profile, keys);
+}
+
+int CZantroveMouseDevice::DownloadMacros(int /*profile*/) {
+  MacroDownload::Prepared prepared =
+      MacroDownload::Prepare(DeviceDataFolder(), Operations().Info().MacroAreaBytes());
+  if (prepared.image.empty()) return prepared.result;
+  // A result that arrives from the worker later shows its message there.
+  const auto done = [this, queued = DeviceWorker().IsRunning()](int result) {
+    if (!queued || result == 0) return;
+    if (result == MacroDownload::kUnreachable) {
+      ShowMessage(KeySaveToDevice::kUnreachableMessage);
+    } else {
+      const std::string format = CResourceManager::GetInstance()
+                                     ->GetText(std::string(KeySaveToDevice::kTooLargeMessage).c_str())
+                                     .str();
+      ShowMessage(NumberInText(format, result), false);
+    }
+  };
+  const bool queued = DeviceWorker().IsRunning();
+  const int result = RunDeviceWrite(
+      [channel = &CommandChannel(), info = Operations().Info(), image = std::move(prepared.image)] {
+        return MacroDownload::Send(*channel, info, image);
+      },
+      done);
+  // Queued on the worker: its answer comes to `done`; nothing to tell now.
+  return queued ? 0 : result;
 }
 
 std::array<std::uint8_t, MouseProfileRecord::kWriteLength> CZantroveMouseDevice::BuildRecord() const {
@@ -768,6 +814,7 @@ void CZantroveMouseDevice::OnMirrorEditLeft(int number) {
 
 void CZantroveMouseDevice::OnPageNotify(TNotifyUI& msg) {
   if (!msg.pSender) return;
+  if (m_macroBinding.HandleNotify(msg)) return;
   const std::string name = msg.pSender->GetName().str();
   const std::string& type = msg.sType.str();
   if (m_pShootPanel && m_pShootPanel->HandleNotify(msg)) return;

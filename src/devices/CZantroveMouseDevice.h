@@ -19,6 +19,7 @@
 #include "devices/CZantroveUSBDevice.h"
 #include "devices/DpiStageRules.h"
 #include "devices/KeyPanelBinding.h"
+#include "devices/MacroEditorBinding.h"
 #include "devices/MouseProfileRecord.h"
 #include "profiles/CMouseProfiledata.h"
 
@@ -56,6 +57,8 @@ class CZantroveMouseDevice : public CZantroveUSBDevice {
   void LoadDefaultProfile() override;
   int WriteKeyTable(int profile, const std::vector<KeyEntry>& keys) override;
   int DownloadKeys(int profile) override;
+  // The device folder's macros into the macro area (devices/MacroDownload.h).
+  int DownloadMacros(int profile) override;
   int WriteProfileRecord(int profile) override;
   void ReloadNameLists() override;
   void SelectFunctionTab(int kind) override;
@@ -182,9 +185,11 @@ class CZantroveMouseDevice : public CZantroveUSBDevice {
   void SelectKeyListRow();
   void ShowMessage(std::string_view text, bool isResource = true) const;
   void SaveKeysToDevice();
+  void BindMacroEditor();
 
   CMouseProfiledata m_profile;
   KeyPanelBinding m_keyPanel;
+  MacroEditorBinding m_macroBinding;
   std::vector<DpiStage> m_stages;
   int m_activeStage = 0;
   MouseSystemSettings m_system;

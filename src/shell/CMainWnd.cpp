@@ -13,6 +13,7 @@
 #include "devices/CZantroveMouseDevice.h"
 #include "shell/FileDialogs.h"
 #include "devices/CZantroveUSBDevice.h"
+#include "devices/MacroEditorBinding.h"
 #include "platform/os/DebugLog.h"
 #include "platform/os/KnownFolders.h"
 #include "platform/ui/CControlFactory.h"
@@ -456,6 +457,9 @@ void CMainWnd::Notify(TNotifyUI& msg) {
   } else if (type == "killfocus" || type == "return") {
     // Enter in an edit commits it as leaving it does.
     Dispatch(kEditRoutes, msg);
+  } else if (type == "itemactivate" && name.str() == "macro_action") {
+    // A macro action's menu.
+    ToCurrentPage(msg, 0);
   } else if (type == "colorchanged" || type == "click_select_end") {
     ToCurrentPage(msg, 0);
   } else if (type == "click_wpremove" || type == "click_wpedit") {
@@ -912,8 +916,14 @@ void CMainWnd::OnMenuCommand(const std::string& name) {
     OpenSettingsWindow();
   } else if (name == "autostart_menu") {
     ToggleAutostart();
+  } else if (CZantroveUSBDevice* page = CurrentPage()) {
+    // The macro editor's action menu: its items go to the page's editor.
+    TNotifyUI msg;
+    msg.sType = MacroEditorBinding::kMenuNotify;
+    msg.sVirtualWnd = name.c_str();
+    msg.pSender = page;
+    page->OnPageNotify(msg);
   }
-  // The macro action items belong to the macro editor's own menu.
 }
 
 void CMainWnd::ToggleAutostart() {

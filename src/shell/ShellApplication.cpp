@@ -12,6 +12,7 @@
 #include "devices/CZantroveMouseDevice.h"
 #include "devices/CZantroveUSBDevice.h"
 #include "lighting/CLightControlUI.h"
+#include "macros/CMacroControlUI.h"
 #include "platform/hid/HidPlatform.h"
 #include "platform/os/DebugLog.h"
 #include "platform/ui/CControlFactory.h"
@@ -76,6 +77,7 @@ int ShellApplication::RegisterControls() {
   factory->RegistControl(CDeviceProfileUI::kElementName, &CDeviceProfileUI::CreateControl);
   factory->RegistControl(CDeviceProfileUI::kLayoutElementName, &CDeviceProfileUI::CreateLayout);
   RegisterKeySetControl();
+  RegisterMacroControl();
   RegisterShootControl();
   RegisterMouseDevicePage();
   RegisterKeyboardDevice();

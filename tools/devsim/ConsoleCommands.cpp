@@ -5,6 +5,8 @@
 #include <optional>
 #include <sstream>
 
+#include "devsim/MacroArea.h"
+
 namespace ostrel::devsim {
 namespace {
 
@@ -33,6 +35,7 @@ constexpr HelpLine kHelp[] = {
     {"fault DEVICE drop N", "lose every N-th reply"},
     {"fault DEVICE unplug N", "vanish when the N-th frame arrives"},
     {"interval DEVICE MS", "the simulated USB interval (default 1)"},
+    {"macros DEVICE", "what the device holds in its macro area"},
     {"trace DEVICE on|off", "print every report the device receives (<) and sends (>)"},
     {"guns DEVICE", "mouse: the shooting image it holds, gun by gun (events, aim after the gun)"},
     {"quit", "unplug everything and leave"},
@@ -283,7 +286,7 @@ bool ConsoleCommands::Run(std::string_view line, std::ostream& out, std::ostream
   const bool known = command == "unplug" || command == "replug" || command == "press" || command == "down" ||
                      command == "up" || command == "profile" || command == "notify" || command == "battery" ||
                      command == "phone" || command == "link" || command == "fault" || command == "interval" ||
-                     command == "trace" || command == "guns";
+                     command == "trace" || command == "macros" || command == "guns";
   if (!known) {
     out << "unknown command \"" << command << "\" (see \"help\")\n";
     return true;
@@ -371,6 +374,9 @@ bool ConsoleCommands::Run(std::string_view line, std::ostream& out, std::ostream
     }
   } else if (command == "fault") {
     Fault(*device, args, out);
+  } else if (command == "macros") {
+    out << name << ": ";
+    MacroArea::Print(MacroArea::Decode(device->State().Contents(MemoryArea::kMacro)), out);
   } else if (command == "trace") {
     Trace(*device, args, out, traceOut);
   } else if (command == "guns") {
