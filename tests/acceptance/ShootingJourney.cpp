@@ -1,5 +1,6 @@
 // The user opens the mouse's guns, changes one bullet of the first gun, sees
-// its pattern bend, and sends the four guns to the mouse.
+// its pattern bend, and sends the four guns to the mouse, the last value
+// typed included.
 
 #include <json/json.h>
 
@@ -78,7 +79,11 @@ TEST_F(Shooting, EditingABulletBendsThePatternAndTheGunsReachTheMouse) {
   WaitForText("bullet_select_index", "5");
   WaitForText("bullet_x_eidt", "40");
 
-  // Send: the mouse holds the four guns, the edited bullet as typed.
+  // A delay typed and sent straight away: leaving the edit for the button
+  // keeps it before the guns go out.
+  Click("bullet_delay_eidt");
+  Press("ctrl+a");
+  Type("55");
   Click("shootdate_save_btn");
   EXPECT_TRUE(Eventually([&] {
     return mouse.State().Read(devsim::MemoryArea::kShoot, 0, 24) ==
@@ -87,8 +92,9 @@ TEST_F(Shooting, EditingABulletBendsThePatternAndTheGunsReachTheMouse) {
   }));
   // Gun 0's record at 24: 180 events; bullet 5's X movement is event 26.
   EXPECT_EQ(mouse.State().Read(devsim::MemoryArea::kShoot, 24, 2), (std::vector<std::uint8_t>{180, 0}));
-  EXPECT_EQ(mouse.State().Read(devsim::MemoryArea::kShoot, 28 + 26 * 4, 4),
-            (std::vector<std::uint8_t>{5, 0, 0x04, 40}));
+  EXPECT_EQ(mouse.State().Read(devsim::MemoryArea::kShoot, 28 + 26 * 4, 8),
+            (std::vector<std::uint8_t>{5, 0, 0x04, 40, 55, 0, 0x05, 6}));
+  EXPECT_EQ(ReadGun(gunFile)["Events"][27]["Delay"], 55);
 }
 
 }  // namespace

@@ -5,13 +5,16 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include "PadPageFixture.h"
 #include "audio/AudioChipLibrary.h"
 #include "devsim/Protocol.h"
+#include "platform/os/KnownFolders.h"
 #include "platform/ui/CControlUI.h"
 #include "profiles/CBasicProfiledata.h"
+#include "support/TestEnvironment.h"
 
 namespace ostrel::test {
 namespace {
@@ -220,6 +223,34 @@ TEST_F(HeadsetPage, ChipThatFailsToStartIsShownOnce) {
   // Raised while the page was built, shown when the window gave its sink.
   EXPECT_EQ(messages, std::vector<std::string>{AudioChipLibrary::kInitFailedText});
   EXPECT_EQ(AudioChipLibrary::Process().Playback(), AudioEndpoint{});
+}
+
+}  // namespace
+}  // namespace ostrel::test
+
+namespace ostrel::test {
+namespace {
+
+TEST_F(HeadsetPage, WithoutTheChipLibraryThePageStillWorks) {
+  // The library stays loaded for the process's life once a page loaded it.
+  if (AudioChipLibrary::Process().IsLoaded()) GTEST_SKIP() << "an earlier test of this process loaded the library";
+  // The program's folder with its data but no SDK folder.
+  TempDir folder;
+  std::filesystem::create_directory_symlink(OSTREL_PADPAGE_APP_DIR "DefaultData", folder.path() / "DefaultData");
+  SetProgramFolderOverride(folder.path().string() + "/");
+  Connect("headset");
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(headset->IsAudioStarted());
+  EXPECT_FALSE(AudioChipLibrary::Process().IsLoaded());
+  EXPECT_TRUE(messages.empty());
+  // Its lighting half goes on as before.
+  for (int i = 0; i < 13; ++i) page->SetLedColour(i, LedColour{255, 0, 0, 255});
+  page->PushLightFrame();
+  const devsim::HeadsetLedRegisters& registers = device->State().HeadsetLeds();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (registers.Reports().size() < 12 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  EXPECT_EQ(registers.Colour(0x44, 12), (devsim::LedColour{247, 0, 0}));
 }
 
 }  // namespace
