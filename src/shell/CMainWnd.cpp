@@ -14,6 +14,7 @@
 #include "devices/CZantroveMouseDevice.h"
 #include "shell/FileDialogs.h"
 #include "devices/CZantroveUSBDevice.h"
+#include "macros/CMacroControlUI.h"
 #include "devices/MacroEditorBinding.h"
 #include "platform/os/DebugLog.h"
 #include "platform/os/KnownFolders.h"
@@ -306,6 +307,8 @@ void StoreU32(std::array<std::uint8_t, 1024>& block, std::size_t index, std::uin
 CMainWnd::CMainWnd() = default;
 
 CMainWnd::~CMainWnd() {
+  EndRecording();
+  CMacroControlUI::SetDefaultRecorder(nullptr);
   SkinObserver::Instance().Unsubscribe(this);
   CMenuWnd::DestroyMenu();
   RemoveVirtualWnd(CMainPage::kName);
@@ -417,7 +420,13 @@ void CMainWnd::CreateTrayIcon() {
   if (!tray_.IsCreated()) OutputDebugString("tray: no session bus, no tray icon");
 }
 
+void CMainWnd::EndRecording() {
+  if (CMacroControlUI* editor = recorder_.Editor()) editor->StopRecording();
+  recorder_.StopRecording();
+}
+
 void CMainWnd::OnWindowInit() {
+  CMacroControlUI::SetDefaultRecorder(&recorder_);
   if (bus_) bus_->BroadcastLightState(1, 1);
   SetLanguage(LanguageStore::LoadLanguageIndex());
   s_screenWidth = GetSystemMetrics(SM_CXSCREEN);
@@ -987,6 +996,10 @@ LRESULT CMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, B
 
 LRESULT CMainWnd::OnWindowMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
   bHandled = FALSE;
+  if (recorder_.OnWindowMessage(uMsg, wParam, lParam)) {
+    bHandled = TRUE;
+    return 0;
+  }
   if (uMsg == WM_ACTIVATE) {
     windowActive_ = mouseInside_ = LOWORD(wParam) != WA_INACTIVE ? 1 : 0;
     TellPagesPreviewRepaint(mouseInside_ != 0);
@@ -1024,6 +1037,8 @@ LRESULT CMainWnd::OnWindowMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL&
   }
   if (uMsg == WM_DESTROY) {
     OutputDebugString("退出测试");
+    EndRecording();
+    CMacroControlUI::SetDefaultRecorder(nullptr);
     StopWorkers();
     // Workers are stopped: nothing may find the handle of a window that goes.
     s_mainWnd = nullptr;
@@ -1075,8 +1090,10 @@ LRESULT CMainWnd::OnWindowMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL&
       bHandled = TRUE;
       break;
     case kHookMessage:
-      // The keyboard and mouse capture joins with macro recording.
+      // The key field's capture, or the device page going: a recording
+      // ends first.
       DebugPrintf("hook %s", wParam ? "on" : "off");
+      EndRecording();
       bHandled = TRUE;
       break;
     case kMenuCommandMessage: {

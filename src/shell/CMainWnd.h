@@ -12,6 +12,8 @@
 #include <string>
 
 #include "devices/DevicePageHost.h"
+#include "macros/CDeviceHook.h"
+#include "macros/HookMacroRecorder.h"
 #include "online/UpdateTable.h"
 #include "platform/ui/CMenuWnd.h"
 #include "platform/ui/CTrayIcon.h"
@@ -220,6 +222,9 @@ class CMainWnd : public WindowImplBase, public SkinReceiverImpl {
   ControlService control_{*this};
 
   LanguageSwitcher languages_;
+  // Macro recording: the capture, and the recorder every macro editor uses.
+  CDeviceHook hook_{CDeviceHook::SessionSources()};
+  HookMacroRecorder recorder_{hook_};
   int lightControlled_ = 1;
   int displayChanged_ = 0;
   int windowActive_ = 0;
@@ -233,6 +238,10 @@ class CMainWnd : public WindowImplBase, public SkinReceiverImpl {
   HWND aboutWnd_ = nullptr;
   // The settings button's picture without the mark.
   std::string setButtonImage_;
+
+  // A recording in progress ends as the stop button ends it (its actions
+  // are saved, the keyboard is given back).
+  void EndRecording();
 
   static constexpr int kTitleButtons = 9;
   std::array<CControlUI*, kTitleButtons> titleButtons_{};

@@ -13,7 +13,7 @@
 
 namespace ostrel::test {
 
-XvfbServer::XvfbServer(const char* screen) {
+XvfbServer::XvfbServer(const char* screen, const char* withoutExtension) {
   int fds[2];
   if (pipe(fds) != 0) return;
   pid_ = fork();
@@ -30,8 +30,12 @@ XvfbServer::XvfbServer(const char* screen) {
       if (null > STDERR_FILENO) close(null);
     }
     std::string fd = std::to_string(fds[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp", "-noreset",
-           static_cast<char*>(nullptr));
+    if (withoutExtension != nullptr)
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp", "-noreset",
+             "-extension", withoutExtension, static_cast<char*>(nullptr));
+    else
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp", "-noreset",
+             static_cast<char*>(nullptr));
     _exit(127);
   }
   close(fds[1]);

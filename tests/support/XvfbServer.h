@@ -11,7 +11,8 @@ namespace ostrel::test {
 
 class XvfbServer {
  public:
-  explicit XvfbServer(const char* screen = "1280x800x24");
+  // `withoutExtension`: an extension the server leaves out ("RECORD").
+  explicit XvfbServer(const char* screen = "1280x800x24", const char* withoutExtension = nullptr);
   ~XvfbServer();
   XvfbServer(const XvfbServer&) = delete;
   XvfbServer& operator=(const XvfbServer&) = delete;

@@ -11,6 +11,7 @@
 #include <chrono>
 
 #include "platform/input/KeyRecordMapper.h"
+#include "platform/input/MouseRecordMapper.h"
 #include "platform/os/DebugLog.h"
 
 namespace ostrel {
@@ -64,6 +65,11 @@ bool XRecordKeyCapture::IsAvailable(const std::string& display) {
 }
 
 XRecordKeyCapture::StartResult XRecordKeyCapture::Start(Handler handler, const std::string& display) {
+  return Start(std::move(handler), nullptr, display);
+}
+
+XRecordKeyCapture::StartResult XRecordKeyCapture::Start(Handler handler, MouseHandler buttons,
+                                                        const std::string& display) {
   std::lock_guard<std::mutex> lock(lifecycle_);
   if (connection_) return StartResult::kAlreadyRunning;
 
@@ -83,7 +89,7 @@ XRecordKeyCapture::StartResult XRecordKeyCapture::Start(Handler handler, const s
   XRecordRange* range = XRecordAllocRange();
   if (range == nullptr) return StartResult::kNotAvailable;
   range->device_events.first = KeyPress;
-  range->device_events.last = KeyRelease;
+  range->device_events.last = buttons ? ButtonRelease : KeyRelease;
   XRecordClientSpec clients = XRecordAllClients;
   connection->context = XRecordCreateContext(connection->control, 0, &clients, 1, &range, 1);
   XFree(range);
@@ -96,6 +102,7 @@ XRecordKeyCapture::StartResult XRecordKeyCapture::Start(Handler handler, const s
   XSync(connection->control, False);
 
   handler_ = std::move(handler);
+  mouseHandler_ = std::move(buttons);
   connection_ = std::move(connection);
   started_.store(false);
   running_.store(true);
@@ -129,6 +136,13 @@ void XRecordKeyCapture::OnIntercept(char* closure, void* recorded) {
       auto event = KeyRecordMapper::FromXKeycode(bytes[1], type == KeyPress,
                                                  static_cast<std::uint32_t>(intercepted->server_time));
       if (event && self->handler_) self->handler_(*event);
+    } else if ((type == ButtonPress || type == ButtonRelease) && self->mouseHandler_ &&
+               intercepted->data_len * 4 >= sizeof(xEvent)) {
+      const auto* x = reinterpret_cast<const xEvent*>(bytes);
+      auto event = MouseRecordMapper::FromXButton(x->u.u.detail, type == ButtonPress, x->u.keyButtonPointer.rootX,
+                                                  x->u.keyButtonPointer.rootY,
+                                                  static_cast<std::uint32_t>(intercepted->server_time));
+      if (event) self->mouseHandler_(*event);
     }
   }
   XRecordFreeData(intercepted);
@@ -177,6 +191,7 @@ void XRecordKeyCapture::StopLocked() {
   if (thread_.joinable()) thread_.join();
   connection_.reset();  // disables the context, closes both connections
   handler_ = nullptr;
+  mouseHandler_ = nullptr;
   running_.store(false);
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // Key capture from the X server: every key press and release of the
-// session, read with the RECORD extension on a thread of its own over its
-// own two display connections, delivered as keyboard records. Events reach
-// the handler on the capture thread; a handler that touches the UI posts
-// them to the window thread.
+// session, and on request every mouse-button press and release, read with
+// the RECORD extension on a thread of its own over its own two display
+// connections, delivered as keyboard and mouse records. Events reach the
+// handlers on the capture thread; a handler that touches the UI posts them
+// to the window thread.
 
 #include <atomic>
 #include <condition_variable>
@@ -14,12 +15,14 @@
 #include <thread>
 
 #include "platform/input/KeyboardHookRecord.h"
+#include "platform/input/MouseHookRecord.h"
 
 namespace ostrel {
 
 class XRecordKeyCapture {
  public:
   using Handler = std::function<void(const KeyHookEvent& event)>;
+  using MouseHandler = std::function<void(const MouseHookEvent& event)>;
 
   enum class StartResult {
     kStarted,
@@ -35,6 +38,8 @@ class XRecordKeyCapture {
   // `display`: the X display name; empty means $DISPLAY. Returns once the
   // server records for us, so that no key pressed after Start is missed.
   StartResult Start(Handler handler, const std::string& display = {});
+  // Keys and mouse buttons; wheel steps are not buttons here.
+  StartResult Start(Handler keys, MouseHandler buttons, const std::string& display = {});
   // Ends the capture and waits for its thread; no handler call follows.
   // Harmless when not running.
   void Stop();
@@ -62,6 +67,7 @@ class XRecordKeyCapture {
   std::mutex startMutex_;
   std::condition_variable startChanged_;
   Handler handler_;
+  MouseHandler mouseHandler_;
 };
 
 }  // namespace ostrel

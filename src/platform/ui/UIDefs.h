@@ -154,6 +154,11 @@ constexpr UINT WM_RBUTTONDBLCLK = 0x0206;
 constexpr UINT WM_MBUTTONDOWN = 0x0207;
 constexpr UINT WM_MBUTTONUP = 0x0208;
 constexpr UINT WM_MOUSEWHEEL = 0x020A;
+constexpr UINT WM_XBUTTONDOWN = 0x020B;
+constexpr UINT WM_XBUTTONUP = 0x020C;
+// The extra button of WM_XBUTTONDOWN and WM_XBUTTONUP.
+constexpr WORD XBUTTON1 = 0x0001;  // back
+constexpr WORD XBUTTON2 = 0x0002;  // forward
 constexpr UINT WM_POWERBROADCAST = 0x0218;
 constexpr UINT WM_MOUSEHOVER = 0x02A1;
 constexpr UINT WM_MOUSELEAVE = 0x02A3;

@@ -63,7 +63,7 @@ bool XWindowState::Has(const std::string& atom) const {
 }
 
 Desktop::Desktop(const Options& options, const std::filesystem::path& logFolder) {
-  server_ = std::make_unique<test::XvfbServer>(options.screen.c_str());
+  server_ = std::make_unique<test::XvfbServer>(options.screen.c_str(), options.recordExtension ? nullptr : "RECORD");
   if (!server_->ok()) {
     error_ = "Xvfb did not start";
     return;

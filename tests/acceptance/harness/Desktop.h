@@ -45,6 +45,7 @@ class Desktop {
   struct Options {
     std::string screen = "1280x800x24";
     bool windowManager = true;  // false: a bare X server
+    bool recordExtension = true;  // false: a server without RECORD
   };
 
   Desktop(const Options& options, const std::filesystem::path& logFolder);

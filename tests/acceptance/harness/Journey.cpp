@@ -78,7 +78,7 @@ void Journey::Start(const JourneySetup& setup) {
       if (!tray_->ok()) throw StepFailed("the tray host could not take its bus name");
     }
   }
-  desktop_ = std::make_unique<Desktop>(Desktop::Options{setup.screen, setup.windowManager}, folder_);
+  desktop_ = std::make_unique<Desktop>(Desktop::Options{setup.screen, setup.windowManager, setup.recordExtension}, folder_);
   if (!desktop_->Error().empty()) throw StepFailed("desktop: " + desktop_->Error());
   simulator_ = std::make_unique<devsim::Simulator>();
   for (const std::string& model : setup.devices) Plug(model);

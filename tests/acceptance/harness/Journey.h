@@ -60,6 +60,8 @@ struct JourneySetup {
   std::vector<std::string> devices;
   std::string screen = "1280x800x24";
   bool windowManager = true;
+  // False: the X server has no RECORD extension.
+  bool recordExtension = true;
   SessionBus bus = SessionBus::None;
   // The program's locale variables; LANG=en_US.UTF-8 unless a journey sets
   // its own (a value of nullopt removes a variable).
