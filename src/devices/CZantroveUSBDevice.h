@@ -2,9 +2,11 @@
 // The common base of the device pages. A page is a container of the UI
 // (its layout's root) and the owner of everything known about one model:
 // the command and notification channels, its sizes from the catalogue, its
-// key and LED buttons, its lighting (an animator chosen by device type, the
-// paced thread that steps it, the frame output, the lighting panel's
-// changes) and the notification reader.
+// key and LED buttons, its lighting (one PageLighting: the animator of the
+// device type, the paced thread that steps it, the frame output) and the
+// notification reader. What differs by device type is read from the type's
+// traits row (Traits()); the base's data is private, and a page reaches it
+// through the named operations of its protected section.
 //
 // The page operations below are virtual in a fixed order; a device type
 // overrides what differs and the window, the device-list timers and the
@@ -195,7 +197,10 @@ class CZantroveUSBDevice : public CHorizontalLayoutUI, public ILightControlHost 
   // Synchronisation: a paused page shows what the window's synchronisation
   // writes into it; its own steps stop. Also the command channel's flag.
   void SetLightingPaused(bool paused);
-  bool IsLightingPaused() const { return m_commandChannel.IsPaused(); }
+  // Reading the device's current profile clears the channel's flag; the
+  // page stays in synchronisation until it leaves it (its animator is the
+  // one that knows).
+  bool IsLightingPaused() const { return m_commandChannel.IsPaused() || m_lighting->Paused(); }
   // "deng_same_mode" is offered while two or more devices are connected;
   // without it the page leaves synchronisation.
   void SetLightSyncAllowed(bool allowed);

@@ -208,6 +208,10 @@ void PageLighting::SetPaused(bool paused) {
   Wake();
 }
 
+bool PageLighting::Paused() const {
+  return keyboardAnimator_ ? keyboardAnimator_->IsPaused() : animator_->IsPaused();
+}
+
 LightSyncTarget& PageLighting::SyncTarget() {
   if (keyboardAnimator_) return *keyboardAnimator_;
   return *animator_;

@@ -112,6 +112,7 @@ class PageLighting {
   // ---- Synchronisation ----
   // A paused page shows what the window's synchronisation writes into it.
   void SetPaused(bool paused);
+  bool Paused() const;
   LightSyncTarget& SyncTarget();
 
   // ---- The keyboard's per-key colours (effect 20) and key reactions ----

@@ -217,6 +217,26 @@ TEST_F(LightWireTest, SynchronisingFromAMouseInBreathingSetsKeyboardsToFiveAndOt
   EXPECT_EQ(mouse->profile[0].light, 2);
 }
 
+// Reading the device's current profile (as a profile switch on the device
+// asks for) clears the channel's pause flag; the page must still leave
+// synchronisation on the user's change and follow its own lighting again.
+TEST_F(LightWireTest, AProfileReadDuringSynchronisationStillLetsTheUsersChangeEndIt) {
+  ASSERT_TRUE(Connect({"mouse", "keyboard"}));
+  WiredPage* mouse = PageOfType(kDeviceMouse);
+  mouse->LoadRecords(Record(2, 4, 4, 0, 255, 0));
+  ASSERT_TRUE(window->host.SynchroniseLighting(*mouse));
+  ASSERT_TRUE(mouse->Animator()->IsPaused());
+
+  bool read = false;
+  mouse->DeviceWorker().PostJob([mouse] { mouse->Operations().ReadCurrentProfile(); }, [&read] { read = true; });
+  ASSERT_TRUE(PumpUntil([&] { return read; }, milliseconds(3000)));
+  EXPECT_TRUE(mouse->IsLightingPaused());
+
+  mouse->LightSettingChanged(LightZone::kMain, Record(2, 2, 4, 0, 255, 0), LightChange::kBrightness);
+  EXPECT_FALSE(mouse->IsLightingPaused());
+  EXPECT_FALSE(mouse->Animator()->IsPaused());
+}
+
 TEST_F(LightWireTest, SynchronisationIgnoresEffectsWithoutACommonEffect) {
   ASSERT_TRUE(Connect({"mouse", "keyboard"}));
   WiredPage* mouse = PageOfType(kDeviceMouse);
