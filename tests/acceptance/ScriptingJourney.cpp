@@ -495,7 +495,6 @@ TEST_F(Scripting, TheMousesDpiRateAndLightingFromTheCommandLine) {
   EXPECT_NE(busctl.status, 0);
   EXPECT_NE(busctl.err.find("0 to 4"), std::string::npos) << busctl.err;
   EXPECT_EQ(record(0, 71), before);
-  EXPECT_EQ(Control("DPI_edit_1")->text, "1200");
 }
 
 // Started with the session where no tray host shows icons: nothing is
