@@ -10,6 +10,16 @@
 // 10 ms the mouse needs between the record's last frame and EndConfig.
 // BM_SaveThenWriteInSequence is the same work one after the other, for
 // comparison.
+//
+// BM_BulletEditSaved is a bullet edit of the shooting panel losing the
+// focus until the gun's file is rewritten and its pattern redrawn;
+// BM_GunsSent is "shootdate_save_btn": the four gun files read, the 2920-byte
+// image built and written to the mouse (ReadDeviceInfo, BeginConfig, 53
+// WriteShootData frames, EndConfig).
+//
+// BM_FiveThousandActionsShown is a macro of 5000 actions chosen in the
+// macro editor until the page is painted with its list; BM_ActionListScroll
+// is one wheel step (60 px) of that list, laid out and painted.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -24,17 +34,24 @@
 #include "devicelink/HidLink.h"
 #include "devices/CZantroveMouseDevice.h"
 #include "devsim/Simulator.h"
+#include "macros/CMacroControlUI.h"
+#include "macros/CShootControlUI.h"
+#include "macros/MacroEvent.h"
+#include "macros/MacroFile.h"
+#include "macros/ShootImage.h"
 #include "platform/os/DebugLog.h"
 #include "platform/os/KnownFolders.h"
 #include "platform/ui/CControlFactory.h"
 #include "platform/ui/CDialogBuilder.h"
 #include "platform/ui/CEditUI.h"
 #include "platform/ui/CHeadlessBackend.h"
+#include "platform/ui/CListUI.h"
 #include "platform/ui/CMessageLoop.h"
 #include "platform/ui/CPaintManagerUI.h"
 #include "platform/ui/CResourceManager.h"
 #include "platform/ui/WindowImplBase.h"
 #include "profiles/DataFolders.h"
+#include "profiles/JsonFileUtil.h"
 #include "shell/CMainWnd.h"
 #include "shell/NotifyRoute.h"
 #include "shell/ShellApplication.h"
@@ -221,6 +238,114 @@ void BM_ProfileSaveAlone(benchmark::State& state) {
   Report(state, ms);
 }
 BENCHMARK(BM_ProfileSaveAlone)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+
+void BM_BulletEditSaved(benchmark::State& state) {
+  MouseSetup& s = Setup();
+  s.page->SelectFunctionTab(CZantroveMouseDevice::kShootTabKind);
+  auto* edit = static_cast<CEditUI*>(s.page->FindSubControl("bullet_y_eidt"));
+  if (!edit || !s.page->ShootPanel()) {
+    state.SkipWithError("no shooting panel");
+    return;
+  }
+  std::vector<double> ms;
+  int distance = 6;
+  for (auto _ : state) {
+    distance = distance == 6 ? 12 : 6;
+    const auto start = Clock::now();
+    edit->SetFocus();
+    edit->SetText(std::to_string(distance).c_str());
+    s.window.GetPaintManager()->SetFocus(nullptr);
+    ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+  }
+  if (s.page->ShootPanel()->ShownBullet().yDistance != distance)
+    state.SkipWithError("the edit was not taken");
+  Report(state, ms);
+}
+BENCHMARK(BM_BulletEditSaved)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+
+void BM_GunsSent(benchmark::State& state) {
+  MouseSetup& s = Setup();
+  std::vector<double> ms;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    s.page->DownloadShootData();
+    ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+  }
+  const auto image = ShootImage::BuildFromFolder(s.page->ShootPanel()->Folder());
+  if (s.device->State().Read(devsim::MemoryArea::kShoot, 0, image.size()) != image)
+    state.SkipWithError("the mouse does not hold the guns");
+  Report(state, ms);
+}
+BENCHMARK(BM_GunsSent)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(50);
+
+CMacroControlUI* BigMacroEditor() {
+  MouseSetup& s = Setup();
+  static CMacroControlUI* editor = [&] {
+    // The benchmark's own data folder (the page here has none set).
+    const std::string folder = DataFolders::DeviceAppDataFolder("mouse");
+    Json::Value list;
+    list["MacroInfo"][0]["MacroName"] = "big";
+    list["MacroInfo"][0]["Guid"] = "3000";
+    JsonFileUtil::WriteJson(folder + "macro.config", list);
+    Json::Value events(Json::arrayValue);
+    for (int i = 0; i < 5000; ++i)
+      events.append(MacroEvent::Make(i % 3 ? macro_type::kKey : macro_type::kMouseButton,
+                                     i % 3 ? 4 + i % 26 : 1, i % 2 == 0, 20));
+    MacroFile::Write(folder + "3000.mac", "big", "3000", events);
+    s.page->SelectFunctionTab(3);
+    auto* found = static_cast<CMacroControlUI*>(
+        s.page->FindSubControl("macro_control")->GetInterface(CMacroControlUI::kElementName));
+    found->SetFolder(folder);
+    found->LoadMacroList();
+    return found;
+  }();
+  return editor;
+}
+
+void BM_FiveThousandActionsShown(benchmark::State& state) {
+  MouseSetup& s = Setup();
+  CMacroControlUI* editor = BigMacroEditor();
+  std::vector<double> ms;
+  for (auto _ : state) {
+    editor->NameList()->SelectItem(-1, false, false);
+    editor->DeleteAllActions();
+    s.window.GetPaintManager()->RenderToImage();
+    const auto start = Clock::now();
+    editor->NameList()->SelectItem(0, false, false);
+    editor->SelectMacro();
+    s.window.GetPaintManager()->RenderToImage();
+    ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+  }
+  if (editor->ActionCount() != 5000) state.SkipWithError("the actions were not shown");
+  Report(state, ms);
+}
+BENCHMARK(BM_FiveThousandActionsShown)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ActionListScroll(benchmark::State& state) {
+  MouseSetup& s = Setup();
+  CMacroControlUI* editor = BigMacroEditor();
+  if (editor->ActionCount() != 5000) {
+    editor->NameList()->SelectItem(0, false, false);
+    editor->SelectMacro();
+  }
+  CListUI* list = editor->ActionList();
+  s.window.GetPaintManager()->RenderToImage();
+  if (editor->ActionCount() != 5000 || list->GetScrollRange().cy <= 0) {
+    state.SkipWithError("no list of 5000 actions to scroll");
+    return;
+  }
+  std::vector<double> ms;
+  int y = 0;
+  for (auto _ : state) {
+    y = y + 60 > list->GetScrollRange().cy ? 0 : y + 60;
+    const auto start = Clock::now();
+    list->SetScrollPos(SIZE{0, y});
+    s.window.GetPaintManager()->RenderToImage();
+    ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+  }
+  Report(state, ms);
+}
+BENCHMARK(BM_ActionListScroll)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(200);
 
 }  // namespace
 

@@ -13,6 +13,8 @@
 #include "devices/KeyTextRefresh.h"
 #include "devices/KeyboardProfileRecord.h"
 #include "devices/LearnedKeySlots.h"
+#include "devices/MacroDownload.h"
+#include "macros/CMacroControlUI.h"
 #include "lighting/LightNameList.h"
 #include "platform/os/DebugLog.h"
 #include "platform/ui/CControlFactory.h"
@@ -107,6 +109,27 @@ void CZantroveKeyboardDevice::BindPageControls() {
   if (!m_pDeviceProfilePanel) DebugPrintf("keyboard: the layout has no %s", kProfilePanelName);
   SetUpKeyPanel();
   SetUpProfilePanel();
+  BindMacroEditor();
+}
+
+void CZantroveKeyboardDevice::BindMacroEditor() {
+  MacroEditorBinding::Page page;
+  page.keys = [this] { return m_keys.Entries(); };
+  page.storeKeys = [this](std::vector<KeyEntry> keys) {
+    m_keys.SetEntries(std::move(keys));
+    m_profile.WriteKeyList(m_keys.Entries());
+  };
+  page.keyPanel = [this] { return m_pKeySetPanel; };
+  page.reloadNames = [this] { ReloadNameLists(); };
+  page.refreshKeyTexts = [this] { refreshKeyTexts(); };
+  page.saveToDevice = [this] { SaveKeysToDevice(); };
+  page.host = [this]() -> IDeviceProfileHost* {
+    return m_pDeviceProfilePanel ? m_pDeviceProfilePanel->Host() : nullptr;
+  };
+  CControlUI* found = FindSubControl("macro_control");
+  auto* editor = found ? static_cast<CMacroControlUI*>(found->GetInterface(CMacroControlUI::kElementName)) : nullptr;
+  if (GetModelName().IsEmpty()) editor = nullptr;
+  m_macroBinding.Bind(editor, DeviceDataFolder(), std::move(page));
 }
 
 void CZantroveKeyboardDevice::BindZoneLights(LightZone zone, const char* prefix) {
@@ -395,6 +418,32 @@ int CZantroveKeyboardDevice::DownloadKeys(int profile) {
   return WriteKeyTable(profile, keys);
 }
 
+int CZantroveKeyboardDevice::DownloadMacros(int /*profile*/) {
+  MacroDownload::Prepared prepared =
+      MacroDownload::Prepare(DeviceDataFolder(), Operations().Info().MacroAreaBytes());
+  if (prepared.image.empty()) return prepared.result;
+  // A result that arrives from the worker later shows its message there.
+  const auto done = [this, queued = DeviceWorker().IsRunning()](int result) {
+    if (!queued || result == 0) return;
+    if (result == MacroDownload::kUnreachable) {
+      ShowMessage(std::string(KeySaveToDevice::kUnreachableMessage), true);
+    } else {
+      const std::string format = CResourceManager::GetInstance()
+                                     ->GetText(std::string(KeySaveToDevice::kTooLargeMessage).c_str())
+                                     .str();
+      ShowMessage(NumberInText(format, result), false);
+    }
+  };
+  const bool queued = DeviceWorker().IsRunning();
+  const int result = RunDeviceWrite(
+      [channel = &CommandChannel(), info = Operations().Info(), image = std::move(prepared.image)] {
+        return MacroDownload::Send(*channel, info, image);
+      },
+      done);
+  // Queued on the worker: its answer comes to `done`; nothing to tell now.
+  return queued ? 0 : result;
+}
+
 // ---- Controls ----
 
 std::vector<std::string> CZantroveKeyboardDevice::MacroNames() const { return MacroNameList(); }
@@ -478,6 +527,7 @@ void CZantroveKeyboardDevice::StoreSystemSettings(bool writeRecord) {
 
 void CZantroveKeyboardDevice::OnPageNotify(TNotifyUI& msg) {
   if (!msg.pSender) return;
+  if (m_macroBinding.HandleNotify(msg)) return;
   const std::string name = msg.pSender->GetName().str();
   const std::string type = msg.sType.str();
   using C = KeyboardSettingControls;

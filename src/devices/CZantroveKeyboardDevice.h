@@ -19,6 +19,7 @@
 
 #include "devices/CZantroveUSBDevice.h"
 #include "devices/KeyList.h"
+#include "devices/MacroEditorBinding.h"
 #include "devices/KeySlotMap.h"
 #include "devices/KeyboardKeyEditor.h"
 #include "devices/KeyboardSettingControls.h"
@@ -72,6 +73,8 @@ class CZantroveKeyboardDevice : public CZantroveUSBDevice {
   void LoadDefaultProfile() override;
   int WriteKeyTable(int profile, const std::vector<KeyEntry>& keys) override;
   int DownloadKeys(int profile) override;
+  // The device folder's macros into the macro area (devices/MacroDownload.h).
+  int DownloadMacros(int profile) override;
   int WriteProfileRecord(int profile) override;
   void ReloadNameLists() override;
   void SelectFunctionTab(int kind) override;
@@ -192,6 +195,7 @@ class CZantroveKeyboardDevice : public CZantroveUSBDevice {
   void StoreSystemSettings(bool writeRecord);
   bool SaveProfileFile();
   void SaveKeysToDevice();
+  void BindMacroEditor();
   void ShowMessage(const std::string& text, bool isResource);
 
   CKeyboardProfiledata m_profile;
@@ -199,6 +203,7 @@ class CZantroveKeyboardDevice : public CZantroveUSBDevice {
   std::atomic<bool> m_profileReload{false};
   KeyboardSystemSettings m_system;
   KeyList m_keys{KeyPage::kKeyboard};
+  MacroEditorBinding m_macroBinding;
   KeySlotMap m_slots;
   KeyboardKeyEditor m_keyEditor;
   KeyboardSettingControls m_controls;

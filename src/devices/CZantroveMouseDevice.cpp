@@ -10,7 +10,12 @@
 #include "devices/KeySaveToDevice.h"
 #include "devices/KeyTableWriter.h"
 #include "devices/LearnedKeySlots.h"
+#include "devices/MacroDownload.h"
+#include "macros/CMacroControlUI.h"
 #include "lighting/CLightControlUI.h"
+#include "macros/CShootControlUI.h"
+#include "macros/ShootImage.h"
+#include "platform/json/JsonFields.h"
 #include "platform/os/DebugLog.h"
 #include "platform/ui/CCheckBoxUI.h"
 #include "platform/ui/CControlFactory.h"
@@ -25,7 +30,6 @@
 #include "platform/ui/WindowApi.h"
 #include "profiles/CDeviceProfileUI.h"
 #include "profiles/DataFolders.h"
-#include "platform/json/JsonFields.h"
 #include "profiles/JsonFileUtil.h"
 
 namespace ostrel {
@@ -172,7 +176,7 @@ void CZantroveMouseDevice::BindPageControls() {
   m_pLightControl = As<CLightControlUI>(Find("LightControlItem"), "LightControl");
   SetLightPanel(m_pLightControl);
   m_pMacroPanel = Find("MacroControlItem");
-  m_pShootPanel = Find("ShootControlItem");
+  m_pShootPanel = As<CShootControlUI>(Find("ShootControlItem"), CShootControlUI::kElementName);
   m_pKeySetPanel = As<CKeySetControlUI>(Find("KeySetControlItem"), CKeySetControlUI::kClassName);
 
   m_keyPanel.Bind(m_pKeySetPanel, &m_profile, GetDeviceType());
@@ -184,6 +188,64 @@ void CZantroveMouseDevice::BindPageControls() {
   m_keyPanel.SetKeys({});
   m_profile.SetDefaultPath(DataFolders::DefaultProfilePath(GetModelName().str()));
   SetUpProfilePanel();
+  SetUpShootPanel();
+  BindMacroEditor();
+}
+
+void CZantroveMouseDevice::BindMacroEditor() {
+  MacroEditorBinding::Page page;
+  page.keys = [this] { return m_keyPanel.Keys().Entries(); };
+  page.storeKeys = [this](std::vector<KeyEntry> keys) {
+    m_keyPanel.Keys().SetEntries(std::move(keys));
+    m_profile.WriteKeyList(m_keyPanel.Keys().Entries());
+  };
+  page.keyPanel = [this] { return m_pKeySetPanel; };
+  page.reloadNames = [this] { ReloadNameLists(); };
+  page.refreshKeyTexts = [this] { RefreshKeyTexts(); };
+  page.saveToDevice = [this] { SaveKeysToDevice(); };
+  page.host = [this]() -> IDeviceProfileHost* { return m_pDeviceProfilePanel ? m_pDeviceProfilePanel->Host() : nullptr; };
+  auto* editor = As<CMacroControlUI>(Find("macro_control"), CMacroControlUI::kElementName);
+  if (GetModelName().IsEmpty()) editor = nullptr;
+  m_macroBinding.Bind(editor, DeviceDataFolder(), std::move(page));
+}
+
+void CZantroveMouseDevice::SetUpShootPanel() {
+  if (!m_pShootPanel || GetModelName().IsEmpty()) return;
+  m_pShootPanel->SetFolder(DeviceFolder());
+  m_pShootPanel->SetDefaultFolder(DataFolders::DefaultDataFolder());
+  m_pShootPanel->InitShootPanel();
+  m_pShootPanel->SelectGun(0);
+  m_pShootPanel->SelectBullet(0);
+}
+
+void CZantroveMouseDevice::SetShootFileChooser(std::function<bool(bool save, std::string& path)> chooser) {
+  if (m_pShootPanel) m_pShootPanel->SetFileChooser(std::move(chooser));
+}
+
+void CZantroveMouseDevice::DownloadShootData() {
+  if (!m_pShootPanel) return;
+  // The files are read here, on the window thread; the image goes out on
+  // the device worker. The mouse has no limit to check it against.
+  const std::vector<std::uint8_t> image = ShootImage::BuildFromFolder(m_pShootPanel->Folder());
+  if (image.empty()) {
+    OutputDebugString("shoot: no image to send");
+    return;
+  }
+  std::shared_ptr<DeviceOperations> operations = SharedOperations();
+  const bool connected = CommandChannel().IsConnected();
+  const bool receiver = CommandChannel().HasLongTimeout();
+  RunDeviceWrite(
+      [operations, image, connected, receiver] {
+        if (!connected) return kResultNoReply;
+        // The device information is read first, as before every download
+        // (its answer does not matter here); a receiver whose mouse is out
+        // of reach stops at its QueryLink.
+        if (operations->RefreshDeviceInfo() == kResultNoReply && receiver) return kResultNoReply;
+        return operations->WriteShootingData(image);
+      },
+      [](int result) {
+        if (result != kResultOk) DebugPrintf("shoot: guns not written (%d)", result);
+      });
 }
 
 std::string CZantroveMouseDevice::DeviceFolder() const {
@@ -395,6 +457,32 @@ int CZantroveMouseDevice::DownloadKeys(int profile) {
   return WriteKeyTable(profile, keys);
 }
 
+int CZantroveMouseDevice::DownloadMacros(int /*profile*/) {
+  MacroDownload::Prepared prepared =
+      MacroDownload::Prepare(DeviceDataFolder(), Operations().Info().MacroAreaBytes());
+  if (prepared.image.empty()) return prepared.result;
+  // A result that arrives from the worker later shows its message there.
+  const auto done = [this, queued = DeviceWorker().IsRunning()](int result) {
+    if (!queued || result == 0) return;
+    if (result == MacroDownload::kUnreachable) {
+      ShowMessage(KeySaveToDevice::kUnreachableMessage);
+    } else {
+      const std::string format = CResourceManager::GetInstance()
+                                     ->GetText(std::string(KeySaveToDevice::kTooLargeMessage).c_str())
+                                     .str();
+      ShowMessage(NumberInText(format, result), false);
+    }
+  };
+  const bool queued = DeviceWorker().IsRunning();
+  const int result = RunDeviceWrite(
+      [channel = &CommandChannel(), info = Operations().Info(), image = std::move(prepared.image)] {
+        return MacroDownload::Send(*channel, info, image);
+      },
+      done);
+  // Queued on the worker: its answer comes to `done`; nothing to tell now.
+  return queued ? 0 : result;
+}
+
 std::array<std::uint8_t, MouseProfileRecord::kWriteLength> CZantroveMouseDevice::BuildRecord() const {
   MouseRecordInput input;
   input.light = m_profile.GetLightSetting();
@@ -440,9 +528,14 @@ void CZantroveMouseDevice::ReloadNameLists() {
 }
 
 void CZantroveMouseDevice::SelectFunctionTab(int kind) {
-  // A mouse on the receiver has the same system tab as a wired one (its
-  // type's row says so).
-  CZantroveUSBDevice::SelectFunctionTab(kind);
+  if (kind == kShootTabKind) {
+    // The guns are the key function area's third page, the one kind 7 shows.
+    CZantroveUSBDevice::SelectFunctionTab(7);
+  } else {
+    // A mouse on the receiver has the same system tab as a wired one (its
+    // type's row says so).
+    CZantroveUSBDevice::SelectFunctionTab(kind);
+  }
   if (CControlUI* hint = Find("device_tishi_info")) hint->SetVisible(false);
 }
 
@@ -736,8 +829,14 @@ void CZantroveMouseDevice::OnMirrorEditLeft(int number) {
 
 void CZantroveMouseDevice::OnPageNotify(TNotifyUI& msg) {
   if (!msg.pSender) return;
+  if (m_macroBinding.HandleNotify(msg)) return;
   const std::string name = msg.pSender->GetName().str();
   const std::string& type = msg.sType.str();
+  if (m_pShootPanel && m_pShootPanel->HandleNotify(msg)) return;
+  if (type == DUI_MSGTYPE_CLICK && name == CShootControlUI::kSendName) {
+    DownloadShootData();
+    return;
+  }
   std::string prefix;
   int number = -1;
   const bool numbered = SplitNumbered(name, &prefix, &number);

@@ -19,6 +19,7 @@
 #include "devices/CZantroveUSBDevice.h"
 #include "devices/DpiStageRules.h"
 #include "devices/KeyPanelBinding.h"
+#include "devices/MacroEditorBinding.h"
 #include "devices/MouseProfileRecord.h"
 #include "profiles/CMouseProfiledata.h"
 
@@ -29,6 +30,7 @@ class CDeviceProfileUI;
 class CEditUI;
 class CKeySetControlUI;
 class CLightControlUI;
+class CShootControlUI;
 class CSliderUI;
 
 class CZantroveMouseDevice : public CZantroveUSBDevice {
@@ -55,6 +57,8 @@ class CZantroveMouseDevice : public CZantroveUSBDevice {
   void LoadDefaultProfile() override;
   int WriteKeyTable(int profile, const std::vector<KeyEntry>& keys) override;
   int DownloadKeys(int profile) override;
+  // The device folder's macros into the macro area (devices/MacroDownload.h).
+  int DownloadMacros(int profile) override;
   int WriteProfileRecord(int profile) override;
   void ReloadNameLists() override;
   void SelectFunctionTab(int kind) override;
@@ -71,6 +75,16 @@ class CZantroveMouseDevice : public CZantroveUSBDevice {
   // The page's own first operation: finds the key and light buttons and the
   // sub-panels of the layout.
   virtual void BindPageControls();
+
+  // The function tab of the shooting panel ("shoot_Op_tab"): the key
+  // function area's shooting page.
+  static constexpr int kShootTabKind = 9;
+  // Sends the four guns of the shooting panel to the mouse as one image
+  // (on the page's device worker; a failure is logged).
+  void DownloadShootData();
+  // How the shooting panel's import and export ask for a file.
+  void SetShootFileChooser(std::function<bool(bool save, std::string& path)> chooser);
+  CShootControlUI* ShootPanel() const { return m_pShootPanel; }
 
   // ---- Operations the window calls ----
   void enableStage(int stage, bool on);
@@ -151,6 +165,7 @@ class CZantroveMouseDevice : public CZantroveUSBDevice {
   CCheckBoxUI* StageCheck(int stage) const;
   void BindSelectPanel(CContainerUI* panel);
   void SetUpProfilePanel();
+  void SetUpShootPanel();
   std::string DeviceFolder() const;
   // Where the firmware's learnt key slot order is kept.
   std::string KeySlotsPath() const;
@@ -174,9 +189,11 @@ class CZantroveMouseDevice : public CZantroveUSBDevice {
   void SelectKeyListRow();
   void ShowMessage(std::string_view text, bool isResource = true) const;
   void SaveKeysToDevice();
+  void BindMacroEditor();
 
   CMouseProfiledata m_profile;
   KeyPanelBinding m_keyPanel;
+  MacroEditorBinding m_macroBinding;
   std::vector<DpiStage> m_stages;
   int m_activeStage = 0;
   MouseSystemSettings m_system;
@@ -184,7 +201,7 @@ class CZantroveMouseDevice : public CZantroveUSBDevice {
 
   CKeySetControlUI* m_pKeySetPanel = nullptr;
   CControlUI* m_pMacroPanel = nullptr;
-  CControlUI* m_pShootPanel = nullptr;
+  CShootControlUI* m_pShootPanel = nullptr;
   CDeviceProfileUI* m_pDeviceProfilePanel = nullptr;
   CLightControlUI* m_pLightControl = nullptr;
   CDeviceKeyButtonUI* m_pLogoButton = nullptr;

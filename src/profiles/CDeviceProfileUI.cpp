@@ -75,6 +75,8 @@ void CDeviceProfileUI::BindControls() {
   FindTabs(&tabs);
   for (COptionUI* tab : tabs)
     if (tab) tab->SetGroup(tabGroup_.c_str());
+  // A page's own tab beside the eight (the mouse's guns) is one of them.
+  if (auto* own = As<COptionUI>(FindInPanel(kOwnTabName), "Option")) own->SetGroup(tabGroup_.c_str());
   if (CEditUI* edit = NameEdit()) {
     // Enter in the name edit saves the name like the save button.
     edit->OnNotify.push_back([this](TNotifyUI& msg) {
@@ -222,6 +224,9 @@ void CDeviceProfileUI::ApplyTabVisibility() {
     if (!tab || visibility[i] == ProfileTabs::Visibility::kUnchanged) continue;
     tab->SetVisible(visibility[i] == ProfileTabs::Visibility::kShown);
   }
+  // Only a mouse, wired (2) or on the receiver (6), has guns.
+  const int type = list_.DeviceType();
+  if (CControlUI* own = FindInPanel(kOwnTabName)) own->SetVisible(type == 2 || type == 6);
 }
 
 void CDeviceProfileUI::SelectTab(int tabNumber) {

@@ -57,6 +57,8 @@ class CDeviceProfileUI : public CHorizontalLayoutUI {
 
   // The control names of the layout.
   static constexpr const char* kComboName = "device_profile_combo";
+  // A tab a page adds to the eight (shown by the mouse page for its guns).
+  static constexpr const char* kOwnTabName = "shoot_Op_tab";
   static constexpr const char* kNameEditName = "device_profile_name_edit";
   static constexpr const char* kMenuLayoutName = "profile_menu_layout";
   static constexpr const char* kSpreadButtonName = "profile_fun_spread_btn";

@@ -11,7 +11,9 @@
 #include "controls/CDeviceOptionUI.h"
 #include "devicelink/DeviceAccessRule.h"
 #include "devices/CZantroveMouseDevice.h"
+#include "shell/FileDialogs.h"
 #include "devices/CZantroveUSBDevice.h"
+#include "devices/MacroEditorBinding.h"
 #include "platform/os/DebugLog.h"
 #include "platform/os/KnownFolders.h"
 #include "platform/ui/CControlFactory.h"
@@ -156,6 +158,7 @@ constexpr R kSelectRoutes[] = {
     {"6533_voice_Op_tab", Any, &M::OnFunctionTab},
     {"magic_Op_tab", Any, &M::OnFunctionTab},
     {"Virtual7.1_Op_tab", Any, &M::OnFunctionTab},
+    {"shoot_Op_tab", Any, &M::OnFunctionTab},
 };
 
 constexpr R kSliderRoutes[] = {
@@ -256,6 +259,8 @@ struct FunctionTab {
 constexpr FunctionTab kFunctionTabs[] = {
     {"deng_Op_tab", 1},   {"key_Op_tab", 2},        {"macro_Op_tab", 3}, {"system_Op_tab", 4},
     {"cursor_Op_tab", 5}, {"6533_voice_Op_tab", 6}, {"magic_Op_tab", 7}, {"Virtual7.1_Op_tab", 8},
+    // The mouse's guns: a tab of our own beside the eight.
+    {"shoot_Op_tab", CZantroveMouseDevice::kShootTabKind},
 };
 
 // The nine title-bar controls, found at initialisation.
@@ -366,12 +371,21 @@ void CMainWnd::InitWindow() {
   // the first scan.
   if (!devices_.Create(m_pm, m_hWnd, DataFolders::AppDataFolder(), this))
     OutputDebugString("devices: no device pages");
-  for (CZantroveUSBDevice* page : devices_.Pages())
-    if (auto* mouse =
-            static_cast<CZantroveMouseDevice*>(page->GetInterface(CZantroveMouseDevice::kElementName)))
+  for (CZantroveUSBDevice* page : devices_.Pages()) {
+    auto* mouse = static_cast<CZantroveMouseDevice*>(page->GetInterface(CZantroveMouseDevice::kElementName));
+    if (mouse) {
       mouse->SetMessageSink([this](std::string_view text, bool isResource) {
         ShowMessageBox(m_hWnd, "", std::string(text).c_str(), dpi_, isResource, 0);
       });
+      mouse->SetShootFileChooser([this](bool save, std::string& path) {
+        CDuiString chosen;
+        const bool ok = save ? ShowSaveFileDialog(kShootFileFilter, m_hWnd, chosen)
+                             : ShowOpenFileDialog(kShootFileFilter, m_hWnd, chosen);
+        path = chosen.str();
+        return ok;
+      });
+    }
+  }
   for (CZantroveUSBDevice* page : devices_.Pages())
     for (CControlUI* found : m_pm.FindSubControlsByClass(page, CDeviceProfileUI::kElementName))
       if (auto* panel = static_cast<CDeviceProfileUI*>(found->GetInterface(CDeviceProfileUI::kElementName)))
@@ -443,6 +457,9 @@ void CMainWnd::Notify(TNotifyUI& msg) {
   } else if (type == "killfocus" || type == "return") {
     // Enter in an edit commits it as leaving it does.
     Dispatch(kEditRoutes, msg);
+  } else if (type == "itemactivate" && name.str() == "macro_action") {
+    // A macro action's menu.
+    ToCurrentPage(msg, 0);
   } else if (type == "colorchanged" || type == "click_select_end") {
     ToCurrentPage(msg, 0);
   } else if (type == "click_wpremove" || type == "click_wpedit") {
@@ -899,8 +916,14 @@ void CMainWnd::OnMenuCommand(const std::string& name) {
     OpenSettingsWindow();
   } else if (name == "autostart_menu") {
     ToggleAutostart();
+  } else if (CZantroveUSBDevice* page = CurrentPage()) {
+    // The macro editor's action menu: its items go to the page's editor.
+    TNotifyUI msg;
+    msg.sType = MacroEditorBinding::kMenuNotify;
+    msg.sVirtualWnd = name.c_str();
+    msg.pSender = page;
+    page->OnPageNotify(msg);
   }
-  // The macro action items belong to the macro editor's own menu.
 }
 
 void CMainWnd::ToggleAutostart() {

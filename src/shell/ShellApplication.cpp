@@ -7,10 +7,12 @@
 
 #include "controls/ProgramControls.h"
 #include "devices/CKeySetControlUI.h"
+#include "macros/CShootControlUI.h"
 #include "devices/CZantroveKeyboardDevice.h"
 #include "devices/CZantroveMouseDevice.h"
 #include "devices/CZantroveUSBDevice.h"
 #include "lighting/CLightControlUI.h"
+#include "macros/CMacroControlUI.h"
 #include "platform/hid/HidPlatform.h"
 #include "platform/os/DebugLog.h"
 #include "platform/ui/CControlFactory.h"
@@ -75,6 +77,8 @@ int ShellApplication::RegisterControls() {
   factory->RegistControl(CDeviceProfileUI::kElementName, &CDeviceProfileUI::CreateControl);
   factory->RegistControl(CDeviceProfileUI::kLayoutElementName, &CDeviceProfileUI::CreateLayout);
   RegisterKeySetControl();
+  RegisterMacroControl();
+  RegisterShootControl();
   RegisterMouseDevicePage();
   RegisterKeyboardDevice();
   factory->RegistControl(CUpdateInfoListItemUI::kClassName, &CUpdateInfoListItemUI::CreateControl);

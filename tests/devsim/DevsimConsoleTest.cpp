@@ -80,6 +80,27 @@ TEST_F(DevsimConsole, CommandsDriveTheDevices) {
   EXPECT_FALSE(receiver->IsPlugged());
 }
 
+TEST_F(DevsimConsole, MacrosShowWhatTheMacroAreaHolds) {
+  SimulatedDevice* mouse = PlugAndConnect("mouse");
+  ASSERT_NE(mouse, nullptr);
+  EXPECT_EQ(Run("macros"), "mouse: no macro image\n");
+  // Two macros: a left click (20 ms after the press) and an empty one.
+  const Bytes image = {0xAA, 0x55, 32, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 20, 0, 32, 0,
+                       2,    0,    0,  0, 20, 0, 0x81, 1, 0, 0, 1, 1};
+  ASSERT_TRUE(mouse->State().Write(MemoryArea::kMacro, 0, Bytes(image.begin(), image.end() - 4)));
+  EXPECT_EQ(Run("macros mouse"), "mouse: no macro image\n") << "a record reaching past the image";
+  Bytes whole = image;
+  whole.insert(whole.end(), {0, 0, 0, 0});
+  whole[2] = 36;
+  whole[18] = 32;
+  ASSERT_TRUE(mouse->State().Write(MemoryArea::kMacro, 0, whole));
+  EXPECT_EQ(Run("macros mouse"), "mouse: 2 macro(s), 36 bytes\nmacro 0: 2 events 20:1+01 0:1-01\nmacro 1: 0 events\n");
+  // The area follows its size in the information record.
+  ASSERT_TRUE(mouse->State().Resize(MemoryArea::kMacro, 256));
+  EXPECT_EQ(mouse->State().Read(MemoryArea::kDeviceInfo, 6, 1), Bytes{2});
+  EXPECT_FALSE(mouse->State().Resize(MemoryArea::kMacro, 200));
+}
+
 TEST_F(DevsimConsole, TracePrintsEveryReportBothWays) {
   SimulatedDevice* mouse = PlugAndConnect("mouse");
   ASSERT_NE(mouse, nullptr);
@@ -125,6 +146,24 @@ TEST_F(DevsimConsole, BadLinesSayWhatIsWrongAndChangeNothing) {
   EXPECT_EQ(Run("# a comment"), "");
   EXPECT_EQ(Run("   "), "");
   EXPECT_NE(Run("help").find("fault DEVICE drop N"), std::string::npos);
+}
+
+TEST_F(DevsimConsole, GunsShowsTheShootingImageTheMouseHolds) {
+  SimulatedDevice* mouse = PlugAndConnect("mouse");
+  ASSERT_NE(mouse, nullptr);
+  EXPECT_NE(Run("guns").find("no shooting image"), std::string::npos);
+  // Gun 0: 3 left and 7 down; guns 1-3 empty.
+  const Bytes image = {0xAA, 0x55, 48, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 24, 0, 36, 0, 40, 0, 44, 0,
+                       2,    0,    0,  0, 5, 0, 0x84, 3, 100, 0, 0x05, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(client_->WriteArea(23, 0, image));
+  EXPECT_EQ(Run("guns mouse"),
+            "mouse: shooting image of 48 bytes, 4 guns\n"
+            "  gun 0: 2 events at 24, aim -3 across, 7 down\n"
+            "  gun 1: 0 events at 36, aim 0 across, 0 down\n"
+            "  gun 2: 0 events at 40, aim 0 across, 0 down\n"
+            "  gun 3: 0 events at 44, aim 0 across, 0 down\n");
+  Run("plug keyboard");
+  EXPECT_NE(Run("guns keyboard").find("no shooting data"), std::string::npos);
 }
 
 }  // namespace

@@ -68,7 +68,8 @@ TEST(MacroEvent, MadeEventsReadBackAndKeepDelayAsText) {
 
 Json::Value Events(int count) {
   Json::Value events(Json::arrayValue);
-  for (int i = 0; i < count; ++i) events.append(MacroEvent::Make(macro_type::kKey, 4 + i, i % 2 == 0, 10 * i));
+  for (int i = 0; i < count; ++i)
+    events.append(MacroEvent::Make(macro_type::kKey, 4 + i, i % 2 == 0, 10 * i));
   return events;
 }
 

@@ -13,7 +13,9 @@
 #include "devices/FactoryKeyTable.h"
 #include "devices/KeyAssignment.h"
 #include "devices/KeyPanelBinding.h"
+#include "devsim/MacroArea.h"
 #include "lighting/CLightControlUI.h"
+#include "macros/MacroEvent.h"
 #include "platform/ui/CCheckBoxUI.h"
 #include "platform/ui/CComboUI.h"
 #include "platform/ui/CDialogBuilder.h"
@@ -604,6 +606,46 @@ TEST_F(MousePageKeys, TakingTheLeftButtonFromTheOnlyKeyThatHasItIsRefused) {
   PickMouseButton(2);
   EXPECT_TRUE(messages.empty());
   EXPECT_EQ(Current(0), MouseFactoryKeyTable[1]);
+}
+
+TEST_F(MousePageKeys, SavingToTheDeviceSendsTheMacrosFirstOrSaysHowManyEventsAreTooMany) {
+  ConnectOnKeyTab();
+  ASSERT_FALSE(HasFailure());
+  const std::string folder = page->DeviceDataFolder();
+  // One macro of `events` key presses.
+  const auto writeMacro = [&](int events) {
+    Json::Value list;
+    list["MacroInfo"][0]["MacroName"] = "Burst";
+    list["MacroInfo"][0]["Guid"] = "2026_01_01_00_00_00_001";
+    ASSERT_TRUE(JsonFileUtil::WriteJson(folder + "macro.config", list));
+    Json::Value file;
+    for (int i = 0; i < events; ++i) file["Events"][i] = MacroEvent::Make(macro_type::kKey, 4, i % 2 == 0, 5);
+    ASSERT_TRUE(JsonFileUtil::WriteJson(folder + "2026_01_01_00_00_00_001.mac", file));
+  };
+  const auto stored = [&] {
+    return devsim::MacroArea::Decode(device->State().Contents(devsim::MemoryArea::kMacro));
+  };
+
+  // The mouse's 4096 bytes hold 16 + 6 + 4 x 1018; 1100 events are 82 too many.
+  writeMacro(1100);
+  page->showKey(6);
+  Pump();
+  PickMouseButton(1);
+  ClickOn(CKeySetControlUI::kSaveToDeviceButtonName);
+  EXPECT_EQ(messages, std::vector<std::string>{"Writing to the device failed (code 82)."});
+  EXPECT_FALSE(stored());
+
+  messages.clear();
+  writeMacro(1018);
+  page->showKey(6);
+  Pump();
+  PickMouseButton(2);
+  ClickOn(CKeySetControlUI::kSaveToDeviceButtonName);
+  EXPECT_TRUE(messages.empty());
+  ASSERT_TRUE(stored());
+  ASSERT_EQ(stored()->macros.size(), 1u);
+  EXPECT_EQ(stored()->macros[0].size(), 1018u);
+  EXPECT_EQ(DeviceSlot(6), (std::vector<std::uint8_t>{0x10, 0x02, 0x00}));
 }
 
 TEST_F(MousePageKeys, AShortKeyListInTheFileIsCompletedWithTheFactoryFunctions) {

@@ -5,6 +5,8 @@
 #include <optional>
 #include <sstream>
 
+#include "devsim/MacroArea.h"
+
 namespace ostrel::devsim {
 namespace {
 
@@ -33,7 +35,9 @@ constexpr HelpLine kHelp[] = {
     {"fault DEVICE drop N", "lose every N-th reply"},
     {"fault DEVICE unplug N", "vanish when the N-th frame arrives"},
     {"interval DEVICE MS", "the simulated USB interval (default 1)"},
+    {"macros DEVICE", "what the device holds in its macro area"},
     {"trace DEVICE on|off", "print every report the device receives (<) and sends (>)"},
+    {"guns DEVICE", "mouse: the shooting image it holds, gun by gun (events, aim after the gun)"},
     {"quit", "unplug everything and leave"},
 };
 
@@ -196,6 +200,42 @@ void ConsoleCommands::Fault(SimulatedDevice& device, const Args& args, std::ostr
   out << device.Name() << ": faults set\n";
 }
 
+void ConsoleCommands::PrintGuns(SimulatedDevice& device, std::ostream& out) {
+  if (device.Model().shootAreaSize == 0) {
+    out << device.Name() << ": this model keeps no shooting data\n";
+    return;
+  }
+  const Firmware& state = device.State();
+  const std::size_t area = device.Model().shootAreaSize;
+  const auto u16 = [&](std::size_t at) -> unsigned {
+    if (at + 2 > area) return 0;
+    const auto b = state.Read(MemoryArea::kShoot, at, 2);
+    return b[0] | (b[1] << 8);
+  };
+  if (u16(0) != 0x55AA) {
+    out << device.Name() << ": no shooting image\n";
+    return;
+  }
+  const unsigned count = u16(4);
+  out << device.Name() << ": shooting image of " << u16(2) << " bytes, " << count << " guns\n";
+  for (unsigned gun = 0; gun < count && 16 + 2 * gun + 2 <= area; ++gun) {
+    const unsigned at = u16(16 + 2 * gun);
+    const unsigned events = u16(at);
+    // The aim after the gun: movements of type 4 (across) and 5 (down),
+    // bit 7 of the type for left or up.
+    long x = 0, y = 0;
+    for (unsigned e = 0; e < events && at + 4 + 4 * e + 4 <= area; ++e) {
+      const auto event = state.Read(MemoryArea::kShoot, at + 4 + 4 * e, 4);
+      const int type = event[2] & 0x7F;
+      const long distance = (event[2] & 0x80) ? -long{event[3]} : long{event[3]};
+      if (type == 4) x += distance;
+      if (type == 5) y += distance;
+    }
+    out << "  gun " << gun << ": " << events << " events at " << at << ", aim " << x << " across, " << y
+        << " down\n";
+  }
+}
+
 bool ConsoleCommands::Execute(std::string_view line, std::ostream& out) {
   // Written out whole at the end: a trace may print meanwhile, and the lock
   // must not be held while a device is unplugged (its thread may be tracing).
@@ -246,7 +286,7 @@ bool ConsoleCommands::Run(std::string_view line, std::ostream& out, std::ostream
   const bool known = command == "unplug" || command == "replug" || command == "press" || command == "down" ||
                      command == "up" || command == "profile" || command == "notify" || command == "battery" ||
                      command == "phone" || command == "link" || command == "fault" || command == "interval" ||
-                     command == "trace";
+                     command == "trace" || command == "macros" || command == "guns";
   if (!known) {
     out << "unknown command \"" << command << "\" (see \"help\")\n";
     return true;
@@ -334,8 +374,13 @@ bool ConsoleCommands::Run(std::string_view line, std::ostream& out, std::ostream
     }
   } else if (command == "fault") {
     Fault(*device, args, out);
+  } else if (command == "macros") {
+    out << name << ": ";
+    MacroArea::Print(MacroArea::Decode(device->State().Contents(MemoryArea::kMacro)), out);
   } else if (command == "trace") {
     Trace(*device, args, out, traceOut);
+  } else if (command == "guns") {
+    PrintGuns(*device, out);
   }
   return true;
 }

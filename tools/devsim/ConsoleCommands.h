@@ -36,6 +36,8 @@ class ConsoleCommands {
   SimulatedDevice* TakeDevice(Args& args, std::ostream& out);
   void Fault(SimulatedDevice& device, const Args& args, std::ostream& out);
   void Trace(SimulatedDevice& device, const Args& args, std::ostream& out, std::ostream& traceOut);
+  // What a mouse holds in its shooting area, read from the image there.
+  void PrintGuns(SimulatedDevice& device, std::ostream& out);
   bool Run(std::string_view line, std::ostream& out, std::ostream& traceOut);
 
   Simulator& simulator_;

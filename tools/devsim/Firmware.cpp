@@ -308,8 +308,11 @@ bool Firmware::Write(MemoryArea area, std::size_t address, std::span<const std::
 
 bool Firmware::Resize(MemoryArea area, std::size_t size) {
   if (area == MemoryArea::kDeviceInfo || size > 0x10000) return false;
+  if (area == MemoryArea::kMacro && (size % 128 != 0 || size / 128 > 0xFF)) return false;
   std::lock_guard lock(mutex_);
   AreaBytes(area).resize(size, 0);
+  // The information record tells the host the macro area in 128-byte units.
+  if (area == MemoryArea::kMacro) deviceInfo_[6] = static_cast<std::uint8_t>(size / 128);
   return true;
 }
 

@@ -61,7 +61,9 @@ class Firmware {
   bool Write(MemoryArea area, std::size_t address, std::span<const std::uint8_t> bytes);
   // Gives an area another size (new bytes are 0), for devices unlike the
   // model: more keys, a smaller macro area. The device information record
-  // keeps its 34 bytes; addresses are 16-bit, so 65536 is the most.
+  // keeps its 34 bytes; addresses are 16-bit, so 65536 is the most. The
+  // macro area takes whole 128-byte units (at most 255), and its byte 6
+  // follows.
   bool Resize(MemoryArea area, std::size_t size);
 
   std::uint8_t CurrentProfile() const;
