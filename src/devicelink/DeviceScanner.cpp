@@ -73,7 +73,9 @@ void DeviceScanner::ClaimPresentInterfaces(const std::vector<std::string>& paths
   std::set<std::string> denied;
   for (const std::string& path : paths) {
     const DevicePathIds ids = DeviceCatalogue::ParsePath(path);
-    if (!DeviceCatalogue::HasRowFor(ids) || !slots_.HasFreeSlotFor(ids)) continue;
+    // The slots, not the catalogue: they carry the ids of the user's
+    // device-support file too.
+    if (!slots_.HasFreeSlotFor(ids)) continue;
     HidLink link;
     // Attributes or capabilities that cannot be read: skipped, tried again
     // next cycle. A node this user may not open is a supported device
@@ -84,12 +86,9 @@ void DeviceScanner::ClaimPresentInterfaces(const std::vector<std::string>& paths
     }
     const HIDD_ATTRIBUTES& attributes = link.Attributes();
     const HIDP_CAPS& caps = link.Caps();
-    if (DeviceCatalogue::FindRow(attributes.VendorID, attributes.ProductID, ids.interfaceNumber,
-                                 ids.collectionNumber, caps.UsagePage, caps.Usage) >= 0) {
-      const auto slot = slots_.Claim(attributes.VendorID, attributes.ProductID, ids.interfaceNumber,
-                                     ids.collectionNumber, caps.UsagePage, caps.Usage, path);
-      if (slot && arrived_) arrived_(*slot);
-    }
+    const auto slot = slots_.Claim(attributes.VendorID, attributes.ProductID, ids.interfaceNumber,
+                                   ids.collectionNumber, caps.UsagePage, caps.Usage, path);
+    if (slot && arrived_) arrived_(*slot);
     link.Close();
   }
   if (denied != denied_) {

@@ -7,6 +7,11 @@ DeviceSlotList::DeviceSlotList() {
   for (std::size_t i = 0; i < kInterfaceTable.size(); ++i) slots_.push_back(DeviceCatalogue::Row(i));
 }
 
+void DeviceSlotList::ApplyDeviceSupport(const std::vector<DeviceSupportEntry>& entries) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  DeviceSupportFile::ApplyTo(slots_, entries);
+}
+
 std::size_t DeviceSlotList::Size() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return slots_.size();

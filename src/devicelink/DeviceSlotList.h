@@ -12,12 +12,17 @@
 #include <vector>
 
 #include "devicelink/DeviceCatalogue.h"
+#include "devicelink/DeviceSupportFile.h"
 
 namespace ostrel {
 
 class DeviceSlotList {
  public:
   DeviceSlotList();  // a copy of the interface table
+
+  // Gives the rows without ids the ids of the user's device-support file
+  // (before scanning starts).
+  void ApplyDeviceSupport(const std::vector<DeviceSupportEntry>& entries);
 
   std::size_t Size() const;
   // A copy of the slot; an empty record for an index outside the list.

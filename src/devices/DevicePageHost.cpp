@@ -4,6 +4,7 @@
 
 #include "controls/CDeviceOptionUI.h"
 #include "controls/CMpDevicePowerUI.h"
+#include "devicelink/DeviceSupportFile.h"
 #include "devices/CZantroveUSBDevice.h"
 #include "devices/DeviceWorkerWindow.h"
 #include "lighting/LightEffectCodes.h"
@@ -96,6 +97,8 @@ bool DevicePageHost::Create(CPaintManagerUI& pm, HWND mainWindow, const std::str
   m_scanner.SetAccessDeniedCallback(
       [this](std::size_t denied) { PostMessage(m_mainWindow, kDeviceAccessMessage, denied, 0); });
 
+  // The mouse pad and headset have ids only when the user gives them.
+  m_slots.ApplyDeviceSupport(DeviceSupportFile::Read(DeviceSupportFile::Path()));
   m_entries.reserve(kModelTable.size());
   for (const ModelTableRow& model : kModelTable) {
     for (std::size_t i = 0; i < kInterfaceTable.size(); ++i) {
@@ -112,13 +115,15 @@ bool DevicePageHost::Create(CPaintManagerUI& pm, HWND mainWindow, const std::str
 
 bool DevicePageHost::CreateModelPage(std::size_t rowIndex) {
   const DeviceCatalogueRow row = m_slots.Slot(rowIndex);
-  // A type reached through a receiver has the model of the device paired
-  // with it.
-  const int type = TraitsOf(row.deviceType).ModelType();
-  int vendorId = row.vendorId;
-  int productId = row.productId;
-  if (type != row.deviceType && row.pairing != 0) {
-    const DeviceCatalogueRow paired = m_slots.Slot(row.pairedRow);
+  // The model is the catalogue's own row's: ids from the user's
+  // device-support file do not change which model a row is. A type reached
+  // through a receiver has the model of the device paired with it.
+  const DeviceCatalogueRow catalogueRow = DeviceCatalogue::Row(rowIndex);
+  const int type = TraitsOf(catalogueRow.deviceType).ModelType();
+  int vendorId = catalogueRow.vendorId;
+  int productId = catalogueRow.productId;
+  if (type != catalogueRow.deviceType && catalogueRow.pairing != 0) {
+    const DeviceCatalogueRow paired = DeviceCatalogue::Row(catalogueRow.pairedRow);
     vendorId = paired.vendorId;
     productId = paired.productId;
   }

@@ -224,6 +224,8 @@ void CDeviceProfileUI::ApplyTabVisibility() {
     if (!tab || visibility[i] == ProfileTabs::Visibility::kUnchanged) continue;
     tab->SetVisible(visibility[i] == ProfileTabs::Visibility::kShown);
   }
+  for (const std::string& name : tabsWithoutPanel_)
+    if (CControlUI* tab = FindInPanel(name.c_str())) tab->SetVisible(false);
   // Only a mouse, wired (2) or on the receiver (6), has guns.
   const int type = list_.DeviceType();
   if (CControlUI* own = FindInPanel(kOwnTabName)) own->SetVisible(type == 2 || type == 6);

@@ -21,6 +21,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "platform/ui/CHorizontalLayoutUI.h"
 #include "profiles/DeviceProfileList.h"
@@ -86,6 +87,12 @@ class CDeviceProfileUI : public CHorizontalLayoutUI {
   // Set-up.
   void SetDeviceType(int deviceType) { list_.SetDeviceType(deviceType); }
   int DeviceType() const { return list_.DeviceType(); }
+  // Function tabs the page has no panel for stay hidden, whatever the
+  // device type would show (a tab must lead somewhere).
+  void SetTabsWithoutPanel(std::vector<std::string> tabNames) {
+    tabsWithoutPanel_ = std::move(tabNames);
+    ApplyTabVisibility();
+  }
   void SetPaths(const std::string& appDataFolder, const std::string& defaultProfilePath) {
     list_.SetPaths(appDataFolder, defaultProfilePath);
   }
@@ -168,6 +175,7 @@ class CDeviceProfileUI : public CHorizontalLayoutUI {
   std::string tabGroup_;
   // The last SelectTab, applied again when the layout arrives later.
   int selectedTab_ = 0;
+  std::vector<std::string> tabsWithoutPanel_;
   // The state of the button row; its own, since a hidden page hides it too.
   bool menuShown_ = false;
 };

@@ -10,6 +10,7 @@
 
 #include "controls/CDeviceOptionUI.h"
 #include "devicelink/DeviceAccessRule.h"
+#include "devices/CZantroveHS6533Device.h"
 #include "devices/CZantroveMouseDevice.h"
 #include "shell/FileDialogs.h"
 #include "devices/CZantroveUSBDevice.h"
@@ -386,6 +387,12 @@ void CMainWnd::InitWindow() {
       });
     }
   }
+  for (CZantroveUSBDevice* page : devices_.Pages())
+    if (auto* headset =
+            static_cast<CZantroveHS6533Device*>(page->GetInterface(CZantroveHS6533Device::kElementName)))
+      headset->SetMessageSink([this](std::string_view text, bool isResource) {
+        ShowMessageBox(m_hWnd, "", std::string(text).c_str(), dpi_, isResource, 0);
+      });
   for (CZantroveUSBDevice* page : devices_.Pages())
     for (CControlUI* found : m_pm.FindSubControlsByClass(page, CDeviceProfileUI::kElementName))
       if (auto* panel = static_cast<CDeviceProfileUI*>(found->GetInterface(CDeviceProfileUI::kElementName)))

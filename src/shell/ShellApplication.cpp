@@ -7,12 +7,14 @@
 
 #include "controls/ProgramControls.h"
 #include "devices/CKeySetControlUI.h"
-#include "macros/CShootControlUI.h"
+#include "devices/CZantroveHS6533Device.h"
 #include "devices/CZantroveKeyboardDevice.h"
 #include "devices/CZantroveMouseDevice.h"
+#include "devices/CZantroveMousePadDevice.h"
 #include "devices/CZantroveUSBDevice.h"
 #include "lighting/CLightControlUI.h"
 #include "macros/CMacroControlUI.h"
+#include "macros/CShootControlUI.h"
 #include "platform/hid/HidPlatform.h"
 #include "platform/os/DebugLog.h"
 #include "platform/ui/CControlFactory.h"
@@ -81,6 +83,8 @@ int ShellApplication::RegisterControls() {
   RegisterShootControl();
   RegisterMouseDevicePage();
   RegisterKeyboardDevice();
+  RegisterMousePadDevicePage();
+  RegisterHeadsetDevicePage();
   factory->RegistControl(CUpdateInfoListItemUI::kClassName, &CUpdateInfoListItemUI::CreateControl);
   factory->RegistControl(CLightControlUI::kClassName, &CLightControlUI::CreateControl);
   factory->RegistControl(CLightControlUI::kElementName, &CLightControlUI::CreateControl);

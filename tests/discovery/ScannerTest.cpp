@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 
 #include "DeviceHostFixture.h"
 #include "VirtualHidServer.h"
 #include "devsim/ReportDescriptor.h"
 #include "devsim/Simulator.h"
+#include "platform/os/KnownFolders.h"
 #include "platform/ui/CTabLayoutUI.h"
 
 namespace ostrel::test {
@@ -229,6 +232,60 @@ TEST_F(ScannerTest, StoppingEndsTheScannerWithItsTexts) {
   EXPECT_TRUE(SawLine("MS设备同步线程设定退出"));
   EXPECT_TRUE(SawLine("线程退出：：对象处于激发状态"));
   EXPECT_FALSE(SawLine("超时"));
+}
+
+}  // namespace
+}  // namespace ostrel::test
+
+namespace ostrel::test {
+namespace {
+
+// The catalogue has no ids for the mouse pad and the headset: the user's
+// device-support file gives them, read when the window creates its pages.
+class SupportFileTest : public ScannerTest {
+ protected:
+  void PlugPadAndHeadset() {
+    ASSERT_NE(simulator.Plug("mousepad"), nullptr);
+    ASSERT_NE(simulator.Plug("headset"), nullptr);
+  }
+};
+
+TEST_F(SupportFileTest, PadAndHeadsetArriveWithTheirIdsFromTheFile) {
+  PlugPadAndHeadset();
+  const std::filesystem::path folder = std::filesystem::path(ConfigHome()) / "Kestrane";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "devices.json")
+      << R"({"devices": [{"model": "mousepad", "vendor_id": 12815, "product_id": 8192},
+                          {"model": "headset", "vendor_id": 12815, "product_id": 12288}]})";
+  Start();
+  // The pad's command and notification interfaces, the headset's one.
+  ASSERT_TRUE(PumpUntil([&] { return window->Count(kArrived) == 3; }, milliseconds(3000)));
+  TestDevicePage* pad = PageOfType(3);
+  TestDevicePage* headset = PageOfType(7);
+  ASSERT_NE(pad, nullptr);
+  ASSERT_NE(headset, nullptr);
+  EXPECT_TRUE(pad->CommandChannel().IsConnected());
+  EXPECT_TRUE(pad->NotificationChannel().IsConnected());
+  EXPECT_TRUE(headset->CommandChannel().IsConnected());
+  EXPECT_EQ(pad->GetInterfaceRow().productId, 0x2000);
+  EXPECT_EQ(CountLines("添加一个鼠标垫设备"), 3);
+
+  // Unplugged and plugged again, the pad takes the same slots.
+  ASSERT_TRUE(simulator.Unplug("mousepad"));
+  ASSERT_TRUE(PumpUntil([&] { return window->Count(kRemoved) == 2; }, milliseconds(3000)));
+  EXPECT_FALSE(pad->CommandChannel().IsConnected());
+  ASSERT_TRUE(simulator.Replug("mousepad"));
+  ASSERT_TRUE(PumpUntil([&] { return window->Count(kArrived) == 5; }, milliseconds(3000)));
+  EXPECT_TRUE(pad->CommandChannel().IsConnected());
+}
+
+TEST_F(SupportFileTest, WithoutTheFileTheyStayUnclaimed) {
+  PlugPadAndHeadset();
+  Start();
+  ASSERT_TRUE(PumpUntil([&] { return FirstScanSeen(); }, milliseconds(3000)));
+  PumpFor(milliseconds(300));
+  EXPECT_EQ(window->Count(kArrived), 0);
+  EXPECT_FALSE(PageOfType(3)->CommandChannel().IsConnected());
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ for file in lib/udev/rules.d/70-ostrel.rules share/applications/com.tavix.Ostrel
             share/icons/hicolor/48x48/apps/com.tavix.Ostrel.png share/icons/hicolor/256x256/apps/com.tavix.Ostrel.png; do
   [ -s "$prefix/$file" ] || fail "$file is missing"
 done
+ls "$prefix"/lib/ostrel/SDK/x*/vista/libosConfLib.so >/dev/null 2>&1 || fail "the audio chip library is missing"
 "$prefix/bin/ostrel" --version | grep -q '^ostrel [0-9]' || fail "--version"
 [ "$(readlink "$prefix/bin/ostrelctl")" = ../lib/ostrel/ostrelctl ] || fail "bin/ostrelctl does not link to lib/ostrel/ostrelctl"
 "$prefix/bin/ostrelctl" --version | grep -q '^ostrelctl [0-9]' || fail "ostrelctl --version"

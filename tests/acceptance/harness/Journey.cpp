@@ -82,6 +82,7 @@ void Journey::Start(const JourneySetup& setup) {
   if (!desktop_->Error().empty()) throw StepFailed("desktop: " + desktop_->Error());
   simulator_ = std::make_unique<devsim::Simulator>();
   for (const std::string& model : setup.devices) Plug(model);
+  if (setup.deviceSupportFile) WriteDeviceSupportFile();
   StartProgram();
 }
 
@@ -105,7 +106,7 @@ void Journey::StartProgram() {
   for (const std::string& argument : argv) commandLine += (commandLine.empty() ? "" : " ") + argument;
   Note("start " + commandLine);
   for (devsim::SimulatedDevice* device : simulator_->Devices())
-    readBaseline_[device->Name()] = device->State().CommandCount(kEndConfig);
+    readBaseline_[device->Name()] = ReadProgress(*device);
   if (!program_.Start(argv, env, folder_ / "ostrel.log")) throw StepFailed("ostrel could not be started");
 
   if (!setup_.waitForWindow) {
@@ -142,12 +143,35 @@ void Journey::StartProgram() {
   for (devsim::SimulatedDevice* device : simulator_->Devices()) WaitForDeviceRead(device->Name());
 }
 
+void Journey::WriteDeviceSupportFile() {
+  std::string entries;
+  for (devsim::SimulatedDevice* device : simulator_->Devices()) {
+    const int type = device->Model().deviceType;
+    if (type != 3 && type != 7) continue;
+    entries += std::string(entries.empty() ? "" : ", ") + "{\"model\": \"" +
+               (type == 3 ? "mousepad" : "headset") + "\", \"vendor_id\": " +
+               std::to_string(device->Description().vendorId) + ", \"product_id\": " +
+               std::to_string(device->Description().productId) + "}";
+  }
+  if (entries.empty()) return;
+  std::filesystem::create_directories(AppDataFolder());
+  std::ofstream(AppDataFolder() / "devices.json") << "{\"devices\": [" << entries << "]}\n";
+}
+
+unsigned Journey::ReadProgress(devsim::SimulatedDevice& device) const {
+  // The headset's page reads nothing over the vendor protocol: once read, it
+  // streams its lights.
+  if (device.Model().deviceType == 7) return static_cast<unsigned>(device.State().HeadsetLeds().Reports().size());
+  return device.State().CommandCount(kEndConfig);
+}
+
 void Journey::WaitForDeviceRead(const std::string& name) {
   devsim::SimulatedDevice& device = Device(name);
   unsigned baseline = readBaseline_[name];
+  // The keyboard and mouse are read up to their key map; the pad has none.
+  const bool keyMap = device.Model().keyCount > 0;
   if (!Eventually([&] {
-        return device.State().CommandCount(kReadKeyMap) > 0 &&
-               device.State().CommandCount(kEndConfig) > baseline;
+        return (!keyMap || device.State().CommandCount(kReadKeyMap) > 0) && ReadProgress(device) > baseline;
       }))
     throw StepFailed("the program did not read " + name);
 }
@@ -157,7 +181,7 @@ void Journey::Plug(const std::string& model) {
   options.logCapacity = 20000;  // the lighting frames would otherwise pile up
   devsim::SimulatedDevice* device = simulator_->Plug(model, options);
   if (!device) throw StepFailed("the simulator could not plug " + model);
-  readBaseline_[device->Name()] = device->State().CommandCount(kEndConfig);
+  readBaseline_[device->Name()] = ReadProgress(*device);
   Note("plug " + device->Name());
 }
 
@@ -167,7 +191,7 @@ void Journey::Unplug(const std::string& name) {
 }
 
 void Journey::Replug(const std::string& name) {
-  readBaseline_[name] = Device(name).State().CommandCount(kEndConfig);
+  readBaseline_[name] = ReadProgress(Device(name));
   Note("replug " + name);
   if (!simulator_->Replug(name)) throw StepFailed("the simulator could not plug " + name + " in again");
 }

@@ -67,6 +67,9 @@ struct JourneySetup {
   // Wait until every plugged device shows in the device strip and the
   // program has read it.
   bool waitForDevices = true;
+  // The catalogue has no ids for the mouse pad and the headset: before the
+  // program starts, the plugged ones get theirs in the user's devices.json.
+  bool deviceSupportFile = true;
   // The program's command line.
   std::vector<std::string> arguments;
   // Wait for the main window on the screen; false for a start that keeps it
@@ -163,6 +166,8 @@ class Journey : public ::testing::Test {
 
  private:
   void StartProgram();
+  void WriteDeviceSupportFile();
+  unsigned ReadProgress(devsim::SimulatedDevice& device) const;
   std::pair<ShownWindow, ShownControl> Locate(const std::string& selector);
   ScreenRect ToScreen(const ShownWindow& window, const ScreenRect& rect);
 
@@ -174,7 +179,8 @@ class Journey : public ::testing::Test {
   std::unique_ptr<devsim::Simulator> simulator_;
   ChildProcess program_;
   std::vector<std::string> notes_;
-  // EndConfig commands each device had handled when it last arrived.
+  // EndConfig commands each device had handled when it last arrived (LED
+  // reports for the headset, which is read over no command).
   std::map<std::string, unsigned> readBaseline_;
 };
 
