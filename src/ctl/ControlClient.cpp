@@ -93,7 +93,14 @@ ControlClient::Result ControlClient::Call(const std::string& member, const std::
   // Never start a program just to ask it something.
   if (r >= 0) r = sd_bus_message_set_auto_start(call, 0);
   if (r >= 0) r = BusJson::AppendArguments(call, signature, arguments);
-  if (r >= 0) r = sd_bus_call(bus_, call, kCallTimeoutUsec, &error, &reply);
+  if (r < 0) {
+    // Our own call could not be made: not the program's answer.
+    result.status = Status::kRefused;
+    result.message = std::string("the call could not be made (") + std::strerror(-r) + ")";
+    sd_bus_message_unref(call);
+    return result;
+  }
+  r = sd_bus_call(bus_, call, kCallTimeoutUsec, &error, &reply);
   if (r >= 0) {
     Json::Value values;
     if (BusJson::ReadArguments(reply, &values) >= 0) {

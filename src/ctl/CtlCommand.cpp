@@ -42,6 +42,9 @@ constexpr HelpEntry kHelp[] = {
      "MODEL is keyboard, mouse, mousepad or headset; its groups:\n"
      "  profile                   list, switch, add, copy, rename, delete, import,\n"
      "                            export, reset\n"
+     "  dpi                       the mouse's DPI stages\n"
+     "  rate                      the polling rate\n"
+     "  lighting                  effect, colour, brightness, speed ... per zone\n"
      "\n"
      "Options:\n"
      "  --json      reading verbs print one JSON document (monitor: one per event)\n"
@@ -69,7 +72,26 @@ constexpr HelpEntry kHelp[] = {
     {"MODEL",
      "Usage: ostrelctl MODEL GROUP ...   (MODEL: keyboard, mouse, mousepad, headset)\n"
      "Groups:\n"
-     "  profile   the device's profiles (ostrelctl MODEL profile --help)\n"},
+     "  profile    the device's profiles (ostrelctl MODEL profile --help)\n"
+     "  dpi        the mouse's DPI stages (ostrelctl mouse dpi --help)\n"
+     "  rate       the polling rate (ostrelctl MODEL rate --help)\n"
+     "  lighting   the lighting zones (ostrelctl MODEL lighting --help)\n"},
+    {"dpi",
+     "Usage: ostrelctl mouse dpi [--json]              the five stages\n"
+     "       ostrelctl mouse dpi set STAGE X [Y]        a stage's DPI (Y follows X unless given)\n"
+     "       ostrelctl mouse dpi enable STAGE | disable STAGE\n"
+     "STAGE is 1 to 5, as the window lists them; X and Y are DPI in the mouse's\n"
+     "steps (the program names the range when a value is outside it).\n"},
+    {"rate",
+     "Usage: ostrelctl MODEL rate [--json]   the polling rate in Hz\n"
+     "       ostrelctl MODEL rate HZ         mouse: 125, 250, 500, 1000, 2000; keyboard: 125, 250, 500, 1000\n"},
+    {"lighting",
+     "Usage: ostrelctl MODEL lighting [--json]   every zone with the effects it offers\n"
+     "       ostrelctl MODEL lighting set [--zone main|logo|strip] [--effect N]\n"
+     "             [--colour RRGGBB] [--brightness 0-4] [--speed 0-4]\n"
+     "             [--direction left|right] [--multicolour on|off]\n"
+     "The zone is main unless given (logo and strip are the keyboard's); only the\n"
+     "values given change.\n"},
     {"profile",
      "Usage: ostrelctl MODEL profile list [--json]\n"
      "       ostrelctl MODEL profile set NAME        make NAME the active profile\n"
@@ -308,10 +330,135 @@ int Profile(Invocation& in) {
   return status;
 }
 
+// A whole non-negative decimal number, or -1.
+long long Number(const std::string& word) {
+  if (word.empty() || word.size() > 9 || word.find_first_not_of("0123456789") != std::string::npos) return -1;
+  return std::stoll(word);
+}
+
+int Dpi(Invocation& in) {
+  const std::string& model = in.words[0];
+  Json::Value result;
+  int status = 0;
+  if (in.words.size() == 2) {
+    if (!Call(in, "GetDpi", "s", Args({model}), &result, &status)) return status;
+    if (in.json) {
+      Json::Value document(Json::objectValue);
+      document["model"] = model;
+      document["stages"] = result;
+      PrintJson(in, document);
+      return status;
+    }
+    in.out << std::left << std::setw(7) << "STAGE" << std::setw(8) << "X" << std::setw(8) << "Y" << std::setw(9)
+           << "ENABLED" << "ACTIVE\n";
+    for (const Json::Value& s : result)
+      in.out << std::setw(7) << s["stage"].asInt() << std::setw(8) << s["x"].asInt() << std::setw(8)
+             << s["y"].asInt() << std::setw(9) << (s["enabled"].asBool() ? "yes" : "no")
+             << (s["active"].asBool() ? "*" : "") << "\n";
+    return status;
+  }
+  if (in.json) return Usage(in, "dpi", "--json is for reading verbs");
+  const std::string& op = in.words[2];
+  const long long stage = in.words.size() > 3 ? Number(in.words[3]) : -1;
+  if (op == "set" && (in.words.size() == 5 || in.words.size() == 6)) {
+    const long long x = Number(in.words[4]);
+    const long long y = in.words.size() == 6 ? Number(in.words[5]) : 0;
+    if (stage < 0 || x < 0 || y < 0) return Usage(in, "dpi", "STAGE, X and Y are whole numbers");
+    Call(in, "SetDpiStage", "suuu", Args({model, Json::UInt(stage), Json::UInt(x), Json::UInt(y)}), nullptr,
+         &status);
+    return status;
+  }
+  if ((op == "enable" || op == "disable") && in.words.size() == 4) {
+    if (stage < 0) return Usage(in, "dpi", "STAGE is a whole number");
+    Call(in, "EnableDpiStage", "sub", Args({model, Json::UInt(stage), op == "enable"}), nullptr, &status);
+    return status;
+  }
+  return Usage(in, "dpi", "wrong dpi operation");
+}
+
+int Rate(Invocation& in) {
+  const std::string& model = in.words[0];
+  Json::Value result;
+  int status = 0;
+  if (in.words.size() == 2) {
+    if (!Call(in, "GetPollingRate", "s", Args({model}), &result, &status)) return status;
+    if (in.json) {
+      Json::Value document(Json::objectValue);
+      document["model"] = model;
+      document["rate"] = result;
+      PrintJson(in, document);
+    } else {
+      in.out << result.asUInt() << "\n";
+    }
+    return status;
+  }
+  if (in.json) return Usage(in, "rate", "--json is for reading verbs");
+  const long long hz = in.words.size() == 3 ? Number(in.words[2]) : -1;
+  if (hz < 0) return Usage(in, "rate", "the rate is a whole number of Hz");
+  Call(in, "SetPollingRate", "su", Args({model, Json::UInt(hz)}), nullptr, &status);
+  return status;
+}
+
+int Lighting(Invocation& in) {
+  const std::string& model = in.words[0];
+  Json::Value result;
+  int status = 0;
+  if (in.words.size() == 2) {
+    if (!Call(in, "GetLighting", "s", Args({model}), &result, &status)) return status;
+    if (in.json) {
+      Json::Value document(Json::objectValue);
+      document["model"] = model;
+      document["zones"] = result;
+      PrintJson(in, document);
+      return status;
+    }
+    for (const Json::Value& z : result) {
+      in.out << z["zone"].asString() << ": effect " << z["effect"].asInt() << " (" << z["effect_name"].asString()
+             << "), colour " << z["colour"].asString() << ", brightness " << z["brightness"].asInt() << ", speed "
+             << z["speed"].asInt() << ", direction " << z["direction"].asString() << ", multicolour "
+             << (z["multicolour"].asBool() ? "on" : "off") << "\n  effects:";
+      for (const Json::Value& e : z["effects"]) in.out << " " << e["effect"].asInt() << "=" << e["name"].asString();
+      in.out << "\n";
+    }
+    return status;
+  }
+  if (in.json) return Usage(in, "lighting", "--json is for reading verbs");
+  if (in.words[2] != "set") return Usage(in, "lighting", "wrong lighting operation: " + in.words[2]);
+  std::string zone = "main";
+  Json::Value settings(Json::objectValue);
+  for (std::size_t i = 3; i < in.words.size(); i += 2) {
+    const std::string& option = in.words[i];
+    if (i + 1 >= in.words.size()) return Usage(in, "lighting", option + " needs a value");
+    const std::string& value = in.words[i + 1];
+    if (option == "--zone") {
+      zone = value;
+    } else if (option == "--effect" || option == "--brightness" || option == "--speed") {
+      const long long n = Number(value);
+      if (n < 0) return Usage(in, "lighting", option + " takes a whole number");
+      settings[option.substr(2)] = Json::Int(n);
+    } else if (option == "--colour" || option == "--color") {
+      settings["colour"] = value;
+    } else if (option == "--direction") {
+      settings["direction"] = value;
+    } else if (option == "--multicolour" || option == "--multicolor") {
+      if (value != "on" && value != "off") return Usage(in, "lighting", option + " takes on or off");
+      settings["multicolour"] = value == "on";
+    } else {
+      return Usage(in, "lighting", "unknown option " + option);
+    }
+  }
+  if (settings.empty()) return Usage(in, "lighting", "nothing to set");
+  Call(in, "SetLighting", "ssa{sv}", Args({model, zone, settings}), nullptr, &status);
+  return status;
+}
+
 int Device(Invocation& in) {
   if (in.words.size() < 2) return Usage(in, "MODEL", "what should the " + in.words[0] + " do?");
   const std::string& group = in.words[1];
   if (group == "profile") return Profile(in);
+  if (group == "dpi") return Dpi(in);
+  if (group == "rate") return Rate(in);
+  if (group == "lighting") return Lighting(in);
   return Usage(in, "MODEL", "unknown group: " + group);
 }
 
@@ -335,6 +482,11 @@ int CtlCommand::Run(const std::vector<std::string>& arguments, std::ostream& out
       out << "ostrelctl " << OSTREL_VERSION << "\n";
       return kDone;
     } else if (a.rfind("--", 0) == 0 && a.size() > 2) {
+      // Options of their own follow "MODEL lighting set".
+      if (in.words.size() >= 3 && in.words[1] == "lighting" && in.words[2] == "set") {
+        in.words.push_back(a);
+        continue;
+      }
       return Usage(in, "", "unknown option " + a);
     } else {
       in.words.push_back(a);

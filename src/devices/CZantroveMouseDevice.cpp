@@ -727,6 +727,21 @@ void CZantroveMouseDevice::OnStageEditLeft(int stage) {
   CommitStageChange();
 }
 
+void CZantroveMouseDevice::SetStageResolution(int stage, int xSteps, int ySteps) {
+  if (stage < 0 || stage >= kStageCount) return;
+  xSteps = DpiStageRules::ClampSteps(xSteps, m_limits);
+  ySteps = DpiStageRules::ClampSteps(ySteps, m_limits);
+  setStageControls(stage, xSteps);
+  GrowStages(stage);
+  DpiStage& s = m_stages[static_cast<std::size_t>(stage)];
+  s.stageDpiX = static_cast<std::uint16_t>(xSteps);
+  s.stageDpiY = static_cast<std::uint16_t>(ySteps);
+  // Linked while both are the same, so the mouse uses Y of its own only when asked.
+  s.stageXY = xSteps == ySteps ? 1 : 0;
+  StoreStages();
+  CommitStageChange();
+}
+
 void CZantroveMouseDevice::OnStageCheckChanged(int stage, bool selected) {
   if (stage < 0 || stage >= kStageCount) return;
   if (!selected) {

@@ -112,6 +112,10 @@ class CZantroveMouseDevice : public CZantroveUSBDevice {
   void OnStageEditLeft(int stage);
   void OnStageCheckChanged(int stage, bool selected);
   void OnPollingRateSelected(int index);
+  // A stage's X and Y resolution in steps, set as the stage's edit sets X
+  // (its controls, the profile, the device, the file); the window itself
+  // offers only X. Steps beyond the device's limits are kept within them.
+  void SetStageResolution(int stage, int xSteps, int ySteps);
   void OnMirrorSliderMoved(int number);
   void OnMirrorEditLeft(int number);
 

@@ -1,10 +1,22 @@
 #include "shell/ControlService.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "controls/CDeviceOptionUI.h"
+#include "devices/CZantroveKeyboardDevice.h"
+#include "devices/CZantroveMouseDevice.h"
 #include "devices/CZantroveUSBDevice.h"
+#include "lighting/CLightControlUI.h"
+#include "lighting/LightNameList.h"
+#include "lighting/LightZone.h"
+#include "profiles/DataFolders.h"
+#include "platform/ui/CComboUI.h"
+#include "platform/ui/COptionUI.h"
+#include "platform/ui/CResourceManager.h"
+#include "platform/ui/CSliderUI.h"
 #include "devices/DevicePageHost.h"
 #include "platform/os/DebugLog.h"
 #include "platform/ui/CPaintManagerUI.h"
@@ -26,6 +38,47 @@ constexpr ControlService::Model kModels[] = {
 
 [[noreturn]] void Refuse(const char* errorName, std::string message) {
   throw ControlService::Refusal{errorName, std::move(message)};
+}
+
+// A number argument (any D-Bus integer type), or -1.
+long long NumberArgument(const Json::Value& arguments, Json::ArrayIndex index) {
+  const Json::Value& value = arguments[index];
+  if (value.isIntegral() && value.isInt64()) return value.asInt64();
+  return -1;
+}
+
+// The polling options' rates: the mouse's five, the keyboard's four.
+constexpr int kMouseRates[] = {125, 250, 500, 1000, 2000};
+constexpr int kKeyboardRates[] = {1000, 500, 250, 125};
+
+// Where each zone keeps its values in the 31-byte record.
+struct ZoneFields {
+  const char* name;
+  LightZone zone;
+  std::uint8_t LightSetting::*effect;
+  std::uint8_t LightSetting::*brightness;
+  std::uint8_t LightSetting::*speed;
+  std::uint8_t LightSetting::*direction;
+  std::uint8_t LightSetting::*multiColour;
+  std::uint8_t LightSetting::*red;
+  std::uint8_t LightSetting::*green;
+  std::uint8_t LightSetting::*blue;
+};
+constexpr ZoneFields kZones[] = {
+    {"main", LightZone::kMain, &LightSetting::selectItem, &LightSetting::light, &LightSetting::speed,
+     &LightSetting::fx, &LightSetting::multiColor, &LightSetting::red, &LightSetting::green, &LightSetting::blue},
+    {"logo", LightZone::kLogo, &LightSetting::logoSelectItem, &LightSetting::logoLight, &LightSetting::logoSpeed,
+     &LightSetting::logoFx, &LightSetting::logoMultiColor, &LightSetting::logoRed, &LightSetting::logoGreen,
+     &LightSetting::logoBlue},
+    {"strip", LightZone::kSt, &LightSetting::stSelectItem, &LightSetting::stLight, &LightSetting::stSpeed,
+     &LightSetting::stFx, &LightSetting::stMultiColor, &LightSetting::stRed, &LightSetting::stGreen,
+     &LightSetting::stBlue},
+};
+
+std::string ColourText(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%02X%02X%02X", r, g, b);
+  return text;
 }
 
 std::string TextArgument(const Json::Value& arguments, Json::ArrayIndex index) {
@@ -62,6 +115,13 @@ std::span<const ControlService::Method> ControlService::Methods() {
       {"ImportProfile", &ControlService::ImportProfile},
       {"ExportProfile", &ControlService::ExportProfile},
       {"ResetProfile", &ControlService::ResetProfile},
+      {"GetDpi", &ControlService::GetDpi},
+      {"SetDpiStage", &ControlService::SetDpiStage},
+      {"EnableDpiStage", &ControlService::EnableDpiStage},
+      {"GetPollingRate", &ControlService::GetPollingRate},
+      {"SetPollingRate", &ControlService::SetPollingRate},
+      {"GetLighting", &ControlService::GetLighting},
+      {"SetLighting", &ControlService::SetLighting},
       {"Show", &ControlService::Show},
       {"Hide", &ControlService::Hide},
       {"Quit", &ControlService::Quit},
@@ -306,6 +366,248 @@ Json::Value ControlService::ResetProfile(const Json::Value& arguments) {
   const ProfileOpResult result = panel.ResetProfile();
   if (!result.done()) Refuse(ControlInterface::kErrorFailed, "The profile could not be reset.");
   Activate(page, panel);
+  return {};
+}
+
+// ---- DPI stages and polling rate
+
+CZantroveMouseDevice& ControlService::MousePage(const Json::Value& model, const char* function) {
+  CZantroveUSBDevice& page = Page(model);
+  auto* mouse = static_cast<CZantroveMouseDevice*>(page.GetInterface(CZantroveMouseDevice::kElementName));
+  if (!mouse)
+    Refuse(ControlInterface::kErrorNotSupported,
+           "The " + (model.isString() ? model.asString() : std::string()) + " has no " + function + ".");
+  return *mouse;
+}
+
+Json::Value ControlService::GetDpi(const Json::Value& arguments) {
+  CZantroveMouseDevice& mouse = MousePage(arguments[0], "DPI stages");
+  const DpiLimits& limits = mouse.Limits();
+  const auto& stages = mouse.getStages();
+  Json::Value list(Json::arrayValue);
+  for (int s = 0; s < CZantroveMouseDevice::kStageCount; ++s) {
+    const DpiStage stage = s < static_cast<int>(stages.size()) ? stages[static_cast<std::size_t>(s)] : DpiStage{};
+    Json::Value entry(Json::objectValue);
+    entry["stage"] = s + 1;
+    entry["x"] = stage.stageDpiX * limits.step;
+    entry["y"] = stage.stageDpiY * limits.step;
+    entry["enabled"] = mouse.isStageChecked(s);
+    entry["active"] = s == mouse.ActiveStage();
+    list.append(entry);
+  }
+  return list;
+}
+
+Json::Value ControlService::SetDpiStage(const Json::Value& arguments) {
+  CZantroveMouseDevice& mouse = MousePage(arguments[0], "DPI stages");
+  const long long stage = NumberArgument(arguments, 1);
+  if (stage < 1 || stage > CZantroveMouseDevice::kStageCount)
+    Refuse(ControlInterface::kErrorInvalidArgument,
+           "There are stages 1 to " + std::to_string(CZantroveMouseDevice::kStageCount) + ".");
+  const DpiLimits& limits = mouse.Limits();
+  if (limits.step <= 0) Refuse(ControlInterface::kErrorFailed, "The mouse has not told its DPI range yet.");
+  const int lowest = std::max(limits.lowestDpi, limits.step);
+  const int highest = limits.HighestDpi() > 0 ? limits.HighestDpi() : 0xFFFF * limits.step;
+  long long x = NumberArgument(arguments, 2);
+  long long y = NumberArgument(arguments, 3);
+  if (y == 0) y = x;  // Y follows X unless it is given
+  for (long long dpi : {x, y})
+    if (dpi < lowest || dpi > highest || dpi % limits.step != 0)
+      Refuse(ControlInterface::kErrorInvalidArgument,
+             std::to_string(dpi) + " DPI is not one the mouse takes: " + std::to_string(lowest) + " to " +
+                 std::to_string(highest) + " in steps of " + std::to_string(limits.step) + ".");
+  mouse.SetStageResolution(static_cast<int>(stage - 1), static_cast<int>(x / limits.step),
+                           static_cast<int>(y / limits.step));
+  return {};
+}
+
+Json::Value ControlService::EnableDpiStage(const Json::Value& arguments) {
+  CZantroveMouseDevice& mouse = MousePage(arguments[0], "DPI stages");
+  const long long stage = NumberArgument(arguments, 1);
+  if (stage < 1 || stage > CZantroveMouseDevice::kStageCount)
+    Refuse(ControlInterface::kErrorInvalidArgument,
+           "There are stages 1 to " + std::to_string(CZantroveMouseDevice::kStageCount) + ".");
+  const int s = static_cast<int>(stage - 1);
+  const bool on = arguments[2].isBool() && arguments[2].asBool();
+  if (!on) {
+    bool another = false;
+    for (int other = 0; other < CZantroveMouseDevice::kStageCount; ++other)
+      if (other != s && mouse.isStageChecked(other)) another = true;
+    if (!another) Refuse(ControlInterface::kErrorInvalidArgument, "The last enabled stage stays on.");
+  }
+  if (mouse.isStageChecked(s) == on) return {};
+  // What a click on the stage's check does.
+  mouse.OnStageCheckChanged(s, on);
+  return {};
+}
+
+std::span<const int> ControlService::PollingRates(int deviceType) {
+  if (deviceType == 2) return kMouseRates;
+  if (deviceType == 1) return kKeyboardRates;
+  return {};
+}
+
+Json::Value ControlService::GetPollingRate(const Json::Value& arguments) {
+  CZantroveUSBDevice& page = Page(arguments[0]);
+  const std::span<const int> rates = PollingRates(page.GetDeviceType());
+  if (rates.empty()) Refuse(ControlInterface::kErrorNotSupported, "This device has no polling rate.");
+  // The chosen option of the page is what the device was given.
+  for (std::size_t i = 0; i < rates.size(); ++i) {
+    CControlUI* found =
+        window_.GetPaintManager()->FindSubControlByName(&page, ("polling_rate_option_" + std::to_string(i)).c_str());
+    auto* option = found ? static_cast<COptionUI*>(found->GetInterface("Option")) : nullptr;
+    if (option && option->IsSelected()) return static_cast<Json::UInt>(rates[i]);
+  }
+  Refuse(ControlInterface::kErrorFailed, "The page shows no polling rate.");
+}
+
+Json::Value ControlService::SetPollingRate(const Json::Value& arguments) {
+  CZantroveUSBDevice& page = Page(arguments[0]);
+  const std::span<const int> rates = PollingRates(page.GetDeviceType());
+  if (rates.empty()) Refuse(ControlInterface::kErrorNotSupported, "This device has no polling rate.");
+  const long long hz = NumberArgument(arguments, 1);
+  int index = -1;
+  std::string offered;
+  for (std::size_t i = 0; i < rates.size(); ++i) {
+    if (rates[i] == hz) index = static_cast<int>(i);
+    offered += (offered.empty() ? "" : ", ") + std::to_string(rates[i]);
+  }
+  if (index < 0)
+    Refuse(ControlInterface::kErrorInvalidArgument,
+           std::to_string(hz) + " Hz is not a rate of this device: " + offered + ".");
+  if (auto* mouse = static_cast<CZantroveMouseDevice*>(page.GetInterface(CZantroveMouseDevice::kElementName))) {
+    mouse->OnPollingRateSelected(index);
+    return {};
+  }
+  // The keyboard's option, chosen as a click chooses it.
+  CControlUI* found =
+      window_.GetPaintManager()->FindSubControlByName(&page, ("polling_rate_option_" + std::to_string(index)).c_str());
+  auto* option = found ? static_cast<COptionUI*>(found->GetInterface("Option")) : nullptr;
+  if (!option) Refuse(ControlInterface::kErrorNotSupported, "This device's page has no polling rate options.");
+  option->Selected(true, false);
+  TNotifyUI msg;
+  msg.sType = DUI_MSGTYPE_SELECTCHANGED;
+  msg.pSender = option;
+  page.OnPageNotify(msg);
+  return {};
+}
+
+// ---- lighting
+
+std::vector<LightName> ControlService::EffectNames(const CZantroveUSBDevice& page, LightZone zone) {
+  // The lists the lighting panel is filled from; the index is the effect code.
+  LightNameList lists;
+  lists.LoadDefaults(DataFolders::DefaultDataFolder(), page.GetModelNumber());
+  return lists.Effects(zone);
+}
+
+Json::Value ControlService::GetLighting(const Json::Value& arguments) {
+  CZantroveUSBDevice& page = Page(arguments[0]);
+  CLightControlUI* panel = page.LightPanel();
+  if (!panel) Refuse(ControlInterface::kErrorNotSupported, "This device has no lighting.");
+  Json::Value zones(Json::arrayValue);
+  const int count = page.LightingZoneCount();
+  for (int z = 0; z < count && z < static_cast<int>(std::size(kZones)); ++z) {
+    const ZoneFields& f = kZones[z];
+    const LightSetting& record = page.LightSettingOfZone(z);
+    Json::Value zone(Json::objectValue);
+    zone["zone"] = f.name;
+    zone["effect"] = record.*f.effect;
+    zone["brightness"] = record.*f.brightness;
+    zone["speed"] = record.*f.speed;
+    zone["direction"] = record.*f.direction ? "left" : "right";
+    zone["multicolour"] = record.*f.multiColour != 0;
+    zone["colour"] = ColourText(record.*f.red, record.*f.green, record.*f.blue);
+    // The effects the zone's list offers, with the names the window shows.
+    Json::Value effects(Json::arrayValue);
+    const std::vector<LightName> names = EffectNames(page, f.zone);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (!names[i].visible) continue;
+      Json::Value effect(Json::objectValue);
+      effect["effect"] = static_cast<int>(i);
+      const CDuiString text = CResourceManager::GetInstance()->GetText(names[i].name.c_str());
+      effect["name"] = text.IsEmpty() ? names[i].name : text.str();
+      if (static_cast<int>(i) == record.*f.effect) zone["effect_name"] = effect["name"];
+      effects.append(effect);
+    }
+    if (!zone.isMember("effect_name")) zone["effect_name"] = "";
+    zone["effects"] = effects;
+    zones.append(zone);
+  }
+  return zones;
+}
+
+Json::Value ControlService::SetLighting(const Json::Value& arguments) {
+  CZantroveUSBDevice& page = Page(arguments[0]);
+  CLightControlUI* panel = page.LightPanel();
+  if (!panel) Refuse(ControlInterface::kErrorNotSupported, "This device has no lighting.");
+  const std::string zoneName = TextArgument(arguments, 1).empty() ? "main" : TextArgument(arguments, 1);
+  const ZoneFields* f = nullptr;
+  const int count = page.LightingZoneCount();
+  std::string offered;
+  for (int z = 0; z < count && z < static_cast<int>(std::size(kZones)); ++z) {
+    if (zoneName == kZones[z].name) f = &kZones[z];
+    offered += (offered.empty() ? "" : ", ") + std::string(kZones[z].name);
+  }
+  if (!f) Refuse(ControlInterface::kErrorInvalidArgument, "No lighting zone \"" + zoneName + "\": " + offered + ".");
+  const Json::Value& settings = arguments[2];
+  if (!settings.isObject() || settings.empty())
+    Refuse(ControlInterface::kErrorInvalidArgument, "Nothing to set.");
+
+  LightSetting record = page.LightSettingOfZone(static_cast<int>(f->zone));
+  const std::string prefix = LightZonePrefix(f->zone);
+  const auto sliderMaximum = [&](const char* name) {
+    CControlUI* found = window_.GetPaintManager()->FindSubControlByName(panel, (prefix + name).c_str());
+    auto* slider = found ? static_cast<CSliderUI*>(found->GetInterface("Slider")) : nullptr;
+    return slider ? slider->GetMaxValue() : CLightControlUI::kDefaultMaximum;
+  };
+  for (const std::string& key : settings.getMemberNames()) {
+    const Json::Value& value = settings[key];
+    const auto level = [&](const char* what, int maximum) {
+      if (!value.isIntegral() || !value.isInt() || value.asInt() < 0 || value.asInt() > maximum)
+        Refuse(ControlInterface::kErrorInvalidArgument,
+               std::string("The ") + what + " is 0 to " + std::to_string(maximum) + ".");
+      return static_cast<std::uint8_t>(value.asInt());
+    };
+    if (key == "effect") {
+      // Only an effect the zone's list offers.
+      const std::vector<LightName> names = EffectNames(page, f->zone);
+      const int code = value.isIntegral() && value.isInt() ? value.asInt() : -1;
+      if (code < 0 || code >= static_cast<int>(names.size()) || !names[static_cast<std::size_t>(code)].visible)
+        Refuse(ControlInterface::kErrorInvalidArgument,
+               "The " + zoneName + " zone has no effect " + (code >= 0 ? std::to_string(code) : std::string("of that kind")) +
+                   " (ostrelctl MODEL lighting lists them).");
+      record.*f->effect = static_cast<std::uint8_t>(code);
+    } else if (key == "brightness") {
+      record.*f->brightness = level("brightness", sliderMaximum(CLightControlUI::kBrightnessSlider));
+    } else if (key == "speed") {
+      record.*f->speed = level("speed", sliderMaximum(CLightControlUI::kSpeedSlider));
+    } else if (key == "direction") {
+      const std::string d = value.isString() ? value.asString() : std::string();
+      if (d != "left" && d != "right")
+        Refuse(ControlInterface::kErrorInvalidArgument, "The direction is left or right.");
+      record.*f->direction = d == "left" ? 1 : 0;
+    } else if (key == "multicolour") {
+      if (!value.isBool()) Refuse(ControlInterface::kErrorInvalidArgument, "multicolour is true or false.");
+      record.*f->multiColour = value.asBool() ? 1 : 0;
+    } else if (key == "colour") {
+      const std::string text = value.isString() ? value.asString() : std::string();
+      char* end = nullptr;
+      const unsigned long rgb = std::strtoul(text.c_str(), &end, 16);
+      if (text.size() != 6 || !end || *end || text.find_first_of("+- ") != std::string::npos)
+        Refuse(ControlInterface::kErrorInvalidArgument, "A colour is six hexadecimal digits, RRGGBB.");
+      record.*f->red = static_cast<std::uint8_t>(rgb >> 16);
+      record.*f->green = static_cast<std::uint8_t>(rgb >> 8);
+      record.*f->blue = static_cast<std::uint8_t>(rgb);
+    } else {
+      Refuse(ControlInterface::kErrorInvalidArgument,
+             "Unknown lighting setting \"" + key + "\": effect, colour, brightness, speed, direction, multicolour.");
+    }
+  }
+  // The way every change of the lighting panel goes: record, profile, file,
+  // preview and panel, device.
+  if (!page.CommitLightSetting(f->zone, record))
+    Refuse(ControlInterface::kErrorFailed, "The lighting is kept in the profile, but the device did not take it.");
   return {};
 }
 

@@ -13,7 +13,10 @@
 #include <array>
 #include <span>
 #include <string>
+#include <vector>
 
+#include "lighting/LightNameList.h"
+#include "lighting/LightZone.h"
 #include "shell/ShellBus.h"
 
 namespace ostrel {
@@ -21,6 +24,9 @@ namespace ostrel {
 class CMainWnd;
 class CDeviceProfileUI;
 class CZantroveUSBDevice;
+class CZantroveMouseDevice;
+class CComboUI;
+class CLightControlUI;
 
 class ControlService {
  public:
@@ -66,6 +72,13 @@ class ControlService {
   Json::Value ImportProfile(const Json::Value& arguments);
   Json::Value ExportProfile(const Json::Value& arguments);
   Json::Value ResetProfile(const Json::Value& arguments);
+  Json::Value GetDpi(const Json::Value& arguments);
+  Json::Value SetDpiStage(const Json::Value& arguments);
+  Json::Value EnableDpiStage(const Json::Value& arguments);
+  Json::Value GetPollingRate(const Json::Value& arguments);
+  Json::Value SetPollingRate(const Json::Value& arguments);
+  Json::Value GetLighting(const Json::Value& arguments);
+  Json::Value SetLighting(const Json::Value& arguments);
   Json::Value Show(const Json::Value& arguments);
   Json::Value Hide(const Json::Value& arguments);
   Json::Value Quit(const Json::Value& arguments);
@@ -76,6 +89,12 @@ class ControlService {
   CZantroveUSBDevice& Page(const Json::Value& model, bool mayBeDisconnected = false);
   bool IsConnected(const CZantroveUSBDevice& page) const;
   CDeviceProfileUI& ProfilePanel(CZantroveUSBDevice& page);
+  // The mouse page of a connected mouse, or a refusal naming the function.
+  CZantroveMouseDevice& MousePage(const Json::Value& model, const char* function);
+  // The effects a zone offers (the index is the code), as its list shows them.
+  static std::vector<LightName> EffectNames(const CZantroveUSBDevice& page, LightZone zone);
+  // The polling rates (Hz) of a device type's options, in option order.
+  static std::span<const int> PollingRates(int deviceType);
   // The index of the profile named `name` (exactly), or a refusal.
   int ProfileIndex(CDeviceProfileUI& panel, const std::string& name, const std::string& model);
   // Refuses a name the list would not take for another profile than `except`.

@@ -399,6 +399,104 @@ TEST_F(Scripting, MonitorSeesDevicesAndProfilesAndTheWindowObeys) {
   EXPECT_NE(after.err.find("not running"), std::string::npos) << after.err;
 }
 
+// DPI stages, polling rate and lighting from the command line: the System
+// tab's controls, the mouse's onboard record (profile 0 at address 0) and
+// the profile file follow; values the mouse does not take are refused.
+TEST_F(Scripting, TheMousesDpiRateAndLightingFromTheCommandLine) {
+  Start({.devices = {"mouse"}, .bus = SessionBus::Private});
+  devsim::SimulatedDevice& mouse = Device("mouse");
+  const auto record = [&](std::size_t at, std::size_t n) {
+    return mouse.State().Read(devsim::MemoryArea::kMemory, at, n);
+  };
+  // Stage s (0-based) at 14 + 9 s: enabled, linked, X and Y in 50-DPI steps.
+  const auto stageBytes = [&](int s) { return record(14 + 9 * static_cast<std::size_t>(s), 6); };
+  const auto activeProfileFile = [&] {
+    const Json::Value list = ReadJsonFile(MouseFolder() / "ProfileList.ini");
+    const std::string id = list["profilelist"][list["profileselect"].asUInt()]["profileUUID"].asString();
+    return ReadJsonFile(MouseFolder() / (id + ".Json"))["Device"][0];
+  };
+  Click("system_Op_tab");
+  WaitForControl("DPI_edit_1");
+
+  CtlOk({"mouse", "dpi", "set", "2", "1200"});
+  EXPECT_TRUE(Eventually([&] { return Control("DPI_edit_1")->text == "1200"; }));
+  EXPECT_TRUE(Eventually([&] { return stageBytes(1) == std::vector<std::uint8_t>{1, 1, 24, 0, 24, 0}; }));
+  CtlOk({"mouse", "dpi", "set", "3", "1600", "3200"});
+  EXPECT_TRUE(Eventually([&] { return stageBytes(2) == std::vector<std::uint8_t>{1, 0, 32, 0, 64, 0}; }));
+  CtlOk({"mouse", "dpi", "disable", "5"});
+  EXPECT_TRUE(Eventually([&] { return Control("DPI_enable_check_4")->selected == false; }));
+  EXPECT_TRUE(Eventually([&] { return stageBytes(4).at(0) == 0; }));
+  const Json::Value stages = CtlJson({"mouse", "dpi"})["stages"];
+  ASSERT_EQ(stages.size(), 5u);
+  EXPECT_EQ(stages[2]["x"].asInt(), 1600);
+  EXPECT_EQ(stages[2]["y"].asInt(), 3200);
+  EXPECT_FALSE(stages[4]["enabled"].asBool());
+  EXPECT_TRUE(stages[1]["active"].asBool());
+  const Json::Value storedStages = activeProfileFile()["DPIStages"]["StageDPIs"];
+  EXPECT_EQ(storedStages[1]["StageDPIX"].asInt(), 24);
+  EXPECT_EQ(storedStages[2]["StageDPIY"].asInt(), 64);
+  EXPECT_EQ(storedStages[4]["StageActive"].asInt(), 0);
+
+  CtlOk({"mouse", "rate", "500"});
+  EXPECT_TRUE(PageShowsPolling(2));
+  EXPECT_TRUE(Eventually([&] { return MousePolling() == 2; }));
+  EXPECT_EQ(activeProfileFile()["ReportStages"]["StageActive"].asInt(), 2);
+  EXPECT_EQ(CtlJson({"mouse", "rate"})["rate"].asInt(), 500);
+
+  Click("deng_Op_tab");
+  CtlOk({"mouse", "lighting", "set", "--effect", "3", "--colour", "0080FF", "--brightness", "2"});
+  // Record: byte 1 the effect, 2 the brightness, 6-8 the colour.
+  EXPECT_TRUE(Eventually([&] {
+    const auto r = record(0, 9);
+    return r[1] == 3 && r[2] == 2 && r[6] == 0x00 && r[7] == 0x80 && r[8] == 0xFF;
+  }));
+  const Json::Value light = activeProfileFile()["LightInfo"];
+  EXPECT_EQ(light["SelectItem"].asInt(), 3);
+  EXPECT_EQ(light["Light"].asInt(), 2);
+  EXPECT_EQ(light["Blue"].asInt(), 255);
+  EXPECT_TRUE(Eventually([&] { return Control("deng_edit_G")->text == "128"; }));
+  const Json::Value zones = CtlJson({"mouse", "lighting"})["zones"];
+  ASSERT_EQ(zones.size(), 1u);
+  EXPECT_EQ(zones[0]["zone"].asString(), "main");
+  EXPECT_EQ(zones[0]["colour"].asString(), "0080FF");
+  EXPECT_EQ(zones[0]["effect_name"].asString(), "Static");
+
+  // Refusals change nothing on the mouse.
+  const auto before = record(0, 71);
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {{"mouse", "dpi", "set", "2", "1210"}, 1, "in steps of 50"},
+      {{"mouse", "dpi", "set", "2", "50"}, 1, "100 to 16000"},
+      {{"mouse", "dpi", "set", "2", "99999"}, 1, "100 to 16000"},
+      {{"mouse", "dpi", "set", "6", "800"}, 1, "stages 1 to 5"},
+      {{"mouse", "dpi", "set", "two", "800"}, 2, "Usage: ostrelctl mouse dpi"},
+      {{"mouse", "rate", "333"}, 1, "125, 250, 500, 1000, 2000"},
+      {{"mouse", "lighting", "set", "--effect", "42"}, 1, "no effect 42"},
+      {{"mouse", "lighting", "set", "--speed", "5"}, 1, "0 to 4"},
+      {{"mouse", "lighting", "set", "--colour", "12345G"}, 1, "RRGGBB"},
+      {{"mouse", "lighting", "set", "--zone", "logo", "--effect", "1"}, 1, "No lighting zone \"logo\""},
+      {{"mouse", "lighting", "set", "--direction", "up"}, 1, "left or right"},
+      {{"mouse", "lighting", "set"}, 2, "nothing to set"},
+      {{"keyboard", "rate", "1000"}, 1, "keyboard is not connected"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments[1] + " " + c.arguments.back());
+    const CommandRun run = Ctl(c.arguments);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+  }
+  const CommandRun busctl =
+      RunCommand({"busctl", "--user", "call", "org.kestrane.Kestrane", "/org/kestrane/Kestrane",
+                  "org.kestrane.Kestrane.Control1", "SetLighting", "ssa{sv}", "mouse", "main", "1", "speed", "s", "fast"});
+  EXPECT_NE(busctl.status, 0);
+  EXPECT_NE(busctl.err.find("0 to 4"), std::string::npos) << busctl.err;
+  EXPECT_EQ(record(0, 71), before);
+}
+
 // Started with the session where no tray host shows icons: nothing is
 // visible, the devices are read and can be scripted, and the window comes
 // when asked for.
