@@ -80,10 +80,7 @@ TEST_P(KeyCaptureAtSize, APressedKeyBecomesTheKeysNewFunction) {
     std::optional<ShownControl> control = Control(name);
     return control && control->shown.h == control->rect.h && control->shown.w == control->rect.w;
   };
-  for (int i = 0; i < 10 && !inFull("key_butt_prosave"); ++i) {
-    WheelAt("keyset_layout", 0.005, 0.5, -2);
-    Eventually([&] { return inFull("key_butt_prosave"); }, 1000ms);
-  }
+  ScrollIntoView("keyset_layout", 0.005, 0.5, "key_butt_prosave", -1);
   ASSERT_TRUE(inFull("key_butt_keysave"));
   ASSERT_TRUE(inFull("key_butt_prosave"));
   WaitForText(kField, "B");

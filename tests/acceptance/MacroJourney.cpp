@@ -39,20 +39,10 @@ TEST_F(MacroJourney, AMacroMadeInTheEditorIsPlayedByAKeyOfTheMouse) {
 
   // The movement tools are at the bottom of the editor: the wheel over its
   // margin scrolls it.
-  auto inFull = [&](const char* name) {
-    std::optional<ShownControl> control = Control(name);
-    return control && control->shown.h == control->rect.h && control->shown.w == control->rect.w;
-  };
-  for (int i = 0; i < 10 && !inFull("macro_inset_moveleftkey_btn"); ++i) {
-    WheelAt("macro_scroll_layout", 0.01, 0.5, -3);
-    Eventually([&] { return inFull("macro_inset_moveleftkey_btn"); }, 1000ms);
-  }
+  ASSERT_TRUE(ScrollIntoView("macro_scroll_layout", 0.01, 0.5, "macro_inset_moveleftkey_btn", -1));
   Click("macro_inset_moveleftkey_btn");
   WaitForControl("macro_action#0");
-  for (int i = 0; i < 10 && !inFull("macro_action#0"); ++i) {
-    WheelAt("macro_scroll_layout", 0.01, 0.5, 3);
-    Eventually([&] { return inFull("macro_action#0"); }, 1000ms);
-  }
+  ASSERT_TRUE(ScrollIntoView("macro_scroll_layout", 0.01, 0.5, "macro_action#0", 1));
 
   // The row's menu inserts a left click after it.
   DoubleClick("macro_action#0");

@@ -377,6 +377,25 @@ void Journey::WheelAt(const std::string& selector, double fx, double fy, int not
   desktop_->Wheel(x, y, notches);
 }
 
+bool Journey::ScrollIntoView(const std::string& scroller, double fx, double fy, const std::string& target,
+                             int notch) {
+  auto inFull = [&] {
+    std::optional<ShownControl> control = Control(target);
+    return control && control->shown.h == control->rect.h && control->shown.w == control->rect.w;
+  };
+  for (int i = 0; i < 30 && !inFull(); ++i) {
+    const std::optional<ShownControl> before = Control(target);
+    WheelAt(scroller, fx, fy, notch);
+    Eventually(
+        [&] {
+          const std::optional<ShownControl> now = Control(target);
+          return now && (!before || now->rect.y != before->rect.y);
+        },
+        std::chrono::milliseconds(1000));
+  }
+  return inFull();
+}
+
 void Journey::Press(const std::string& keys) {
   Note("press " + keys);
   desktop_->Key(keys);

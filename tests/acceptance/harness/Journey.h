@@ -101,6 +101,10 @@ class Journey : public ::testing::Test {
   void Wheel(const std::string& selector, int notches);
   // The same at a point of the control: fractions of its shown width and height.
   void WheelAt(const std::string& selector, double fx, double fy, int notches);
+  // Turns the wheel at that point one notch at a time until `target` is shown
+  // in full, each notch seen to move the target before the next, so that no
+  // notch is still on its way when a click is aimed at it. True when it is.
+  bool ScrollIntoView(const std::string& scroller, double fx, double fy, const std::string& target, int notch);
   void Press(const std::string& keys);
   void Type(const std::string& text);
 
