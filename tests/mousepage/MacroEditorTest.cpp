@@ -83,6 +83,12 @@ class MacroEditorTest : public MousePageTest {
     folder_ = DataFolders::AppDataFolder() + "mouse/";
     fs::create_directories(folder_);
   }
+  // A recording a test leaves running ends while its fake recorder is still
+  // alive: the page, and the editor in it, go after this fixture's members.
+  void TearDown() override {
+    if (editor_ && editor_->IsRecording()) editor_->StopRecording();
+    MousePageTest::TearDown();
+  }
   // The page with a device, its macro tab shown, the host answering.
   void Open(const std::vector<std::string>& names = {}, bool writeList = true) {
     if (writeList) WriteList(names);
