@@ -18,7 +18,7 @@ enum class Form { kInteger, kReal, kFeatures };
 enum class Parameter { kNone, kChannel, kSurroundBlock };
 enum class Side { kCapture, kPlayback };
 
-struct PropertySpec {
+struct PropertyRow {
   const char* name;
   Side side;
   Form form;
@@ -29,7 +29,7 @@ struct PropertySpec {
 };
 
 // The chip's properties, the endpoint side they live on and their value forms.
-constexpr PropertySpec kProperties[] = {
+constexpr PropertyRow kProperties[] = {
     {"VolumeScalarControl", Side::kCapture, Form::kReal, Parameter::kChannel, true, 0, 1, "0.75"},
     {"VolumeControl", Side::kCapture, Form::kReal, Parameter::kChannel, true, -96, 30, "0"},
     {"MuteControl", Side::kCapture, Form::kInteger, Parameter::kNone, true, 0, 1, "0"},
@@ -93,9 +93,9 @@ std::string FormatReal(float value) {
   return text;
 }
 
-const PropertySpec* FindSpec(const std::string& name, Side side) {
-  for (const PropertySpec& spec : kProperties)
-    if (name == spec.name && spec.side == side) return &spec;
+const PropertyRow* FindRow(const std::string& name, Side side) {
+  for (const PropertyRow& row : kProperties)
+    if (name == row.name && row.side == side) return &row;
   return nullptr;
 }
 
@@ -268,17 +268,17 @@ int32_t ChipState::Property(const OsConfEndpoint& endpoint, const char16_t* name
   const Side side = target->flow == OSCONF_FLOW_CAPTURE ? Side::kCapture : Side::kPlayback;
   // Microphone properties need the microphone, not any capture endpoint.
   if (side == Side::kCapture && target->descriptor.kind != 2) return result(kNoSuchEndpoint, "");
-  const PropertySpec* spec = FindSpec(property, side);
-  if (!spec) return result(kNoSuchProperty, "");
+  const PropertyRow* row = FindRow(property, side);
+  if (!row) return result(kNoSuchProperty, "");
   if (failingProperties_.count(property)) return result(kRefused, " (fault)");
 
   int32_t channel = 0;
   std::string detail;
-  if (spec->parameter != Parameter::kNone) {
+  if (row->parameter != Parameter::kNone) {
     if (!parameter || !*parameter) return result(kBadArgument, " (no parameter)");
     int32_t words[3];
     std::memcpy(words, *parameter, sizeof words);
-    if (spec->parameter == Parameter::kChannel) {
+    if (row->parameter == Parameter::kChannel) {
       channel = words[0];
       if (channel < -1 || channel > 1) return result(kBadArgument, " (channel)");
       detail = " channel=" + std::to_string(channel);
@@ -291,31 +291,31 @@ int32_t ChipState::Property(const OsConfEndpoint& endpoint, const char16_t* name
 
   if (direction == OSCONF_READ) {
     std::string text;
-    if (spec->form == Form::kFeatures) {
-      text = shortFeatures_ ? kShortFeatures : spec->initial;
+    if (row->form == Form::kFeatures) {
+      text = shortFeatures_ ? kShortFeatures : row->initial;
     } else {
       auto found = values_.find({endpoint.id, property, readChannel});
-      text = found != values_.end() ? found->second : spec->initial;
+      text = found != values_.end() ? found->second : row->initial;
     }
-    const std::size_t bytes = spec->form == Form::kFeatures ? 2048 : 1024;
+    const std::size_t bytes = row->form == Form::kFeatures ? 2048 : 1024;
     WriteText(*value, bytes, text);
     return result(kOk, detail + " value=" + text);
   }
 
-  if (!spec->writable) return result(kRefused, " (read-only)");
+  if (!row->writable) return result(kRefused, " (read-only)");
   std::string text;
-  if (spec->form == Form::kReal) {
+  if (row->form == Form::kReal) {
     float v;
     std::memcpy(&v, *value, sizeof v);
-    if (!std::isfinite(v) || v < spec->low || v > spec->high) return result(kRefused, detail + " (range)");
+    if (!std::isfinite(v) || v < row->low || v > row->high) return result(kRefused, detail + " (range)");
     text = FormatReal(v);
   } else {
     int32_t v;
     std::memcpy(&v, *value, sizeof v);
-    if (v < spec->low || v > spec->high) return result(kRefused, detail + " (range " + std::to_string(v) + ")");
+    if (v < row->low || v > row->high) return result(kRefused, detail + " (range " + std::to_string(v) + ")");
     text = std::to_string(v);
   }
-  if (spec->parameter == Parameter::kChannel && channel < 0) {
+  if (row->parameter == Parameter::kChannel && channel < 0) {
     values_[{endpoint.id, property, 0}] = text;
     values_[{endpoint.id, property, 1}] = text;
   } else {
