@@ -45,6 +45,7 @@ constexpr HelpEntry kHelp[] = {
      "  dpi                       the mouse's DPI stages\n"
      "  rate                      the polling rate\n"
      "  lighting                  effect, colour, brightness, speed ... per zone\n"
+     "  key                       key assignments: list, set, default\n"
      "\n"
      "Options:\n"
      "  --json      reading verbs print one JSON document (monitor: one per event)\n"
@@ -55,8 +56,9 @@ constexpr HelpEntry kHelp[] = {
      "3 Ostrel is not running.\n"},
     {"list",
      "Usage: ostrelctl list [--json]\n"
-     "Lists every device model: whether it is connected, its firmware and its\n"
-     "active profile.\n"},
+     "Lists every device model: whether it is connected, its firmware, its\n"
+     "battery level (read from the device; - when it tells none) and its active\n"
+     "profile.\n"},
     {"monitor",
      "Usage: ostrelctl monitor [--json]\n"
      "Prints one line per event until Ostrel ends (or Ctrl+C):\n"
@@ -75,7 +77,8 @@ constexpr HelpEntry kHelp[] = {
      "  profile    the device's profiles (ostrelctl MODEL profile --help)\n"
      "  dpi        the mouse's DPI stages (ostrelctl mouse dpi --help)\n"
      "  rate       the polling rate (ostrelctl MODEL rate --help)\n"
-     "  lighting   the lighting zones (ostrelctl MODEL lighting --help)\n"},
+     "  lighting   the lighting zones (ostrelctl MODEL lighting --help)\n"
+     "  key        the key assignments (ostrelctl MODEL key --help)\n"},
     {"dpi",
      "Usage: ostrelctl mouse dpi [--json]              the five stages\n"
      "       ostrelctl mouse dpi set STAGE X [Y]        a stage's DPI (Y follows X unless given)\n"
@@ -92,6 +95,13 @@ constexpr HelpEntry kHelp[] = {
      "             [--direction left|right] [--multicolour on|off]\n"
      "The zone is main unless given (logo and strip are the keyboard's); only the\n"
      "values given change.\n"},
+    {"key",
+     "Usage: ostrelctl MODEL key list [--json]          every key with its function\n"
+     "       ostrelctl MODEL key functions [--json]     the functions a key can be given\n"
+     "       ostrelctl MODEL key set KEY FUNCTION       FUNCTION as the window shows it:\n"
+     "                                                  \"Middle button\", \"Ctrl+C\", a macro's name, disabled\n"
+     "       ostrelctl MODEL key default KEY            the key's own function back\n"
+     "KEY is the key's number from key list or its name there.\n"},
     {"profile",
      "Usage: ostrelctl MODEL profile list [--json]\n"
      "       ostrelctl MODEL profile set NAME        make NAME the active profile\n"
@@ -189,11 +199,16 @@ int List(Invocation& in) {
     return CtlCommand::kDone;
   }
   in.out << std::left << std::setw(10) << "MODEL" << std::setw(14) << "STATE" << std::setw(10) << "FIRMWARE"
-         << "PROFILE\n";
+         << std::setw(16) << "BATTERY" << "PROFILE\n";
   for (const Json::Value& d : devices) {
     const bool connected = d["connected"].asBool();
+    // "57%", "57% charging", or "-" when the device tells no level.
+    const int level = d["battery"].isInt() ? d["battery"].asInt() : -1;
+    std::string battery = "-";
+    if (connected && level >= 0)
+      battery = std::to_string(level) + "%" + (d["charging"].asBool() ? " charging" : "");
     in.out << std::setw(10) << d["model"].asString() << std::setw(14) << (connected ? "connected" : "not connected")
-           << std::setw(10) << (connected ? d["firmware"].asString() : "-")
+           << std::setw(10) << (connected ? d["firmware"].asString() : "-") << std::setw(16) << battery
            << (connected ? d["profile"].asString() : "-") << "\n";
   }
   return CtlCommand::kDone;
@@ -452,6 +467,41 @@ int Lighting(Invocation& in) {
   return status;
 }
 
+int Key(Invocation& in) {
+  const std::string& model = in.words[0];
+  if (in.words.size() < 3) return Usage(in, "key", "which key operation?");
+  const std::string& op = in.words[2];
+  Json::Value result;
+  int status = 0;
+  if ((op == "list" || op == "functions") && in.words.size() == 3) {
+    if (!Call(in, op == "list" ? "ListKeys" : "ListKeyFunctions", "s", Args({model}), &result, &status))
+      return status;
+    if (in.json) {
+      Json::Value document(Json::objectValue);
+      document["model"] = model;
+      document[op == "list" ? "keys" : "functions"] = result;
+      PrintJson(in, document);
+    } else if (op == "list") {
+      for (const Json::Value& k : result)
+        in.out << std::left << std::setw(5) << k["key"].asInt() << std::setw(20) << k["name"].asString()
+               << k["function"].asString() << (k["default"].asBool() ? "" : "  (changed)") << "\n";
+    } else {
+      for (const Json::Value& f : result) in.out << f.asString() << "\n";
+    }
+    return status;
+  }
+  if (in.json) return Usage(in, "key", "--json is for reading verbs");
+  if (op == "set" && in.words.size() == 5) {
+    Call(in, "SetKey", "sss", Args({model, in.words[3], in.words[4]}), nullptr, &status);
+    return status;
+  }
+  if (op == "default" && in.words.size() == 4) {
+    Call(in, "DefaultKey", "ss", Args({model, in.words[3]}), nullptr, &status);
+    return status;
+  }
+  return Usage(in, "key", "wrong key operation: " + op);
+}
+
 int Device(Invocation& in) {
   if (in.words.size() < 2) return Usage(in, "MODEL", "what should the " + in.words[0] + " do?");
   const std::string& group = in.words[1];
@@ -459,6 +509,7 @@ int Device(Invocation& in) {
   if (group == "dpi") return Dpi(in);
   if (group == "rate") return Rate(in);
   if (group == "lighting") return Lighting(in);
+  if (group == "key") return Key(in);
   return Usage(in, "MODEL", "unknown group: " + group);
 }
 

@@ -1150,8 +1150,11 @@ LRESULT CMainWnd::OnWindowMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL&
       const auto ticket = static_cast<std::uint64_t>(lParam);
       ShellBus::ControlCall call;
       if (bus_ && bus_->TakeControlCall(ticket, &call)) {
-        bus_->AnswerControlCall(ticket, control_.Execute(call));
-        control_.NoteChanges(bus_);
+        control_.Execute(call, [this, ticket](const ShellBus::ControlReply& reply) {
+          if (!bus_) return;
+          bus_->AnswerControlCall(ticket, reply);
+          control_.NoteChanges(bus_);
+        });
       }
       bHandled = TRUE;
       break;

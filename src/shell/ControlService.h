@@ -11,12 +11,14 @@
 #include <json/value.h>
 
 #include <array>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "lighting/LightNameList.h"
 #include "lighting/LightZone.h"
+#include "profiles/KeyAction.h"
 #include "shell/ShellBus.h"
 
 namespace ostrel {
@@ -41,7 +43,11 @@ class ControlService {
 
   explicit ControlService(CMainWnd& window) : window_(window) {}
 
-  ShellBus::ControlReply Execute(const ShellBus::ControlCall& call);
+  // Carries a call out and gives its reply to `answer`: at once, or, for a
+  // call that waits on the devices or the network, later on the window
+  // thread.
+  using Answer = std::function<void(const ShellBus::ControlReply& reply)>;
+  void Execute(const ShellBus::ControlCall& call, Answer answer);
 
   // Compares the devices and their active profiles with what was last
   // told and emits the signals for the differences (bus may be null).
@@ -79,11 +85,28 @@ class ControlService {
   Json::Value SetPollingRate(const Json::Value& arguments);
   Json::Value GetLighting(const Json::Value& arguments);
   Json::Value SetLighting(const Json::Value& arguments);
+  Json::Value ListKeys(const Json::Value& arguments);
+  Json::Value ListKeyFunctions(const Json::Value& arguments);
+  Json::Value SetKey(const Json::Value& arguments);
+  Json::Value DefaultKey(const Json::Value& arguments);
   Json::Value Show(const Json::Value& arguments);
   Json::Value Hide(const Json::Value& arguments);
   Json::Value Quit(const Json::Value& arguments);
 
   // ---- helpers
+  // The page of a connected device with keys, or a refusal.
+  CZantroveUSBDevice& KeyPage(const Json::Value& model);
+  // The index of the key a caller names (its number from 1, or the name the
+  // window shows for it), or a refusal.
+  int KeyIndex(CZantroveUSBDevice& page, const std::string& key, const std::string& model);
+  // Gives key `index` the function as the key panel does; refuses what the
+  // panel refuses.
+  void AssignKey(CZantroveUSBDevice& page, int index, const KeyAction& action);
+  // For a method that answers later: takes the call's answer (Execute then
+  // sends none) for the method to call once it has its result.
+  Answer Defer();
+  static ShellBus::ControlReply Reply(Json::Value value);
+  static ShellBus::ControlReply ErrorReply(const char* errorName, std::string message);
   // The page of the named model; refuses an unknown model, and (unless
   // `mayBeDisconnected`) one that is not connected.
   CZantroveUSBDevice& Page(const Json::Value& model, bool mayBeDisconnected = false);
@@ -109,6 +132,8 @@ class ControlService {
   void WithProfileCurrent(CDeviceProfileUI& panel, int index, F&& operation);
 
   CMainWnd& window_;
+  // The answer of the call being carried out, until a method defers it.
+  Answer* answer_ = nullptr;
 
   // What the signals last told, per model.
   struct Told {

@@ -203,6 +203,31 @@ TEST_F(Scripting, ProfilesOfTheMouseFromTheCommandLine) {
   const std::string table = CtlOk({"list"});
   EXPECT_NE(table.find("mouse"), std::string::npos) << table;
 
+  // The battery is read from the device each time: a level and whether it
+  // charges, as the mouse reports them now; a level above 100 is full.
+  const auto mouseEntry = [&] {
+    const Json::Value list = CtlJson({"list"});
+    for (const Json::Value& d : list["devices"])
+      if (d["model"] == "mouse") return d;
+    return Json::Value();
+  };
+  struct PowerCase {
+    std::uint8_t level, supply;
+    int battery;
+    bool charging;
+    const char* shown;
+  };
+  for (const PowerCase& c : {PowerCase{57, 1, 57, true, "57% charging"}, PowerCase{12, 0, 12, false, "12% "},
+                             PowerCase{250, 2, 100, false, "100% "}}) {
+    SCOPED_TRACE(c.shown);
+    Device("mouse").State().SetPower({c.level, c.supply, 0});
+    const Json::Value entry = mouseEntry();
+    EXPECT_EQ(entry["battery"].asInt(), c.battery);
+    EXPECT_EQ(entry["charging"].asBool(), c.charging);
+    const std::string shown = CtlOk({"list"});
+    EXPECT_NE(shown.find(c.shown), std::string::npos) << shown;
+  }
+
   // profile1 polls at 250 Hz, set in the window.
   Click("polling_rate_option_1");
   ASSERT_TRUE(Eventually([&] { return MousePolling() == 1; }));
@@ -495,6 +520,102 @@ TEST_F(Scripting, TheMousesDpiRateAndLightingFromTheCommandLine) {
   EXPECT_NE(busctl.status, 0);
   EXPECT_NE(busctl.err.find("0 to 4"), std::string::npos) << busctl.err;
   EXPECT_EQ(record(0, 71), before);
+}
+
+TEST_F(Scripting, TheMousesKeysFromTheCommandLine) {
+  Start({.devices = {"mouse"}, .bus = SessionBus::Private});
+  devsim::SimulatedDevice& mouse = Device("mouse");
+  // Whether some slot of the mouse's key table holds the function.
+  const auto mouseHolds = [&](std::uint8_t type, std::uint8_t p1, std::uint8_t p2) {
+    const std::vector<std::uint8_t> table = mouse.State().Contents(devsim::MemoryArea::kKeyMap);
+    for (std::size_t slot = 0; slot + 2 < table.size(); slot += 3)
+      if (table[slot] == type && table[slot + 1] == p1 && table[slot + 2] == p2) return true;
+    return false;
+  };
+  const auto storedAssignment = [&](int key) {
+    const Json::Value list = ReadJsonFile(MouseFolder() / "ProfileList.ini");
+    const std::string id = list["profilelist"][list["profileselect"].asUInt()]["profileUUID"].asString();
+    return ReadJsonFile(MouseFolder() / (id + ".Json"))["Device"][0]["KeyList"][key - 1]["Assignment"].asInt();
+  };
+  const auto listed = [&](int key) {
+    const Json::Value list = CtlJson({"mouse", "key", "list"});
+    for (const Json::Value& k : list["keys"])
+      if (k["key"].asInt() == key) return k;
+    return Json::Value();
+  };
+  Click("key_Op_tab");
+
+  // The list names the keys and their functions as the window does.
+  const Json::Value keys = CtlJson({"mouse", "key", "list"})["keys"];
+  ASSERT_EQ(keys.size(), 10u) << keys.toStyledString();
+  EXPECT_EQ(keys[0]["name"].asString(), "Left Button");
+  EXPECT_EQ(keys[0]["function"].asString(), "Left Button");
+  EXPECT_TRUE(keys[0]["default"].asBool());
+  const std::string table = CtlOk({"mouse", "key", "list"});
+  EXPECT_NE(table.find("Middle Button"), std::string::npos) << table;
+  const Json::Value functions = CtlJson({"mouse", "key", "functions"})["functions"];
+  bool offersPlay = false;
+  for (const Json::Value& f : functions) offersPlay = offersPlay || f.asString() == "Play/Pause";
+  EXPECT_TRUE(offersPlay) << functions.toStyledString();
+
+  // Key 3 (by number) plays media, key "Back" (by name) types Ctrl+C: the
+  // panel shows the key, the mouse and the profile file hold the functions.
+  CtlOk({"mouse", "key", "set", "3", "play/pause"});
+  EXPECT_TRUE(Eventually([&] {
+    auto combo = Control("keyset_media_combo");
+    return combo && combo->selection == 1;
+  }));
+  EXPECT_TRUE(Eventually([&] { return mouseHolds(0x30, 0xCD, 0x00); }));
+  EXPECT_EQ(storedAssignment(3), 0x30CD00);
+  EXPECT_EQ(listed(3)["function"].asString(), "Play/Pause");
+  EXPECT_FALSE(listed(3)["default"].asBool());
+  CtlOk({"mouse", "key", "set", "Back", "Left Ctrl+C"});
+  EXPECT_TRUE(Eventually([&] { return mouseHolds(0x20, 0x01, 0x06); }));
+  EXPECT_EQ(storedAssignment(5), 0x200106);
+  EXPECT_EQ(listed(5)["function"].asString(), "Left Ctrl+C");
+  CtlOk({"mouse", "key", "set", "4", "disabled"});
+  EXPECT_EQ(listed(4)["function"].asString(), "Disabled");
+  EXPECT_EQ(storedAssignment(4), 0x200000);
+
+  // Back to its default: the media function leaves the mouse.
+  CtlOk({"mouse", "key", "default", "3"});
+  EXPECT_TRUE(Eventually([&] { return !mouseHolds(0x30, 0xCD, 0x00); }));
+  EXPECT_TRUE(listed(3)["default"].asBool());
+  EXPECT_EQ(listed(3)["function"].asString(), "Middle Button");
+  EXPECT_EQ(storedAssignment(3), 0x100400);
+
+  // Refusals change nothing.
+  const std::vector<std::uint8_t> before = mouse.State().Contents(devsim::MemoryArea::kKeyMap);
+  const std::string fileBefore = FileText(MouseFolder() / "ProfileList.ini");
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {{"mouse", "key", "set", "11", "Back"}, 1, "no key \"11\""},
+      {{"mouse", "key", "set", "Thumb", "Back"}, 1, "no key \"Thumb\""},
+      {{"mouse", "key", "set", "2", "Teleport"}, 1, "No function \"Teleport\""},
+      {{"mouse", "key", "set", "2", "Right Ctrl+C"}, 1, "No function"},
+      {{"mouse", "key", "set", "1", "disabled"}, 1, "must keep the left button"},
+      {{"mouse", "key", "default", "0"}, 1, "no key \"0\""},
+      {{"mouse", "key", "set", "2"}, 2, "Usage: ostrelctl MODEL key"},
+      {{"keyboard", "key", "list"}, 1, "keyboard is not connected"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments[2] + " " + c.arguments.back());
+    const CommandRun run = Ctl(c.arguments);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+  }
+  const CommandRun busctl = RunCommand({"busctl", "--user", "call", "org.kestrane.Kestrane", "/org/kestrane/Kestrane",
+                                        "org.kestrane.Kestrane.Control1", "SetKey", "sss", "mouse", "2", ""});
+  EXPECT_NE(busctl.status, 0);
+  EXPECT_NE(busctl.err.find("No function"), std::string::npos) << busctl.err;
+  EXPECT_EQ(mouse.State().Contents(devsim::MemoryArea::kKeyMap), before);
+  EXPECT_EQ(FileText(MouseFolder() / "ProfileList.ini"), fileBefore);
+  EXPECT_EQ(listed(1)["function"].asString(), "Left Button");
+  EXPECT_EQ(Shown().WindowOfClass("CMsgWnd"), nullptr) << "a message box came up";
 }
 
 // Started with the session where no tray host shows icons: nothing is
