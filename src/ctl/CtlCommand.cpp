@@ -46,6 +46,8 @@ constexpr HelpEntry kHelp[] = {
      "  rate                      the polling rate\n"
      "  lighting                  effect, colour, brightness, speed ... per zone\n"
      "  key                       key assignments: list, set, default\n"
+     "  macro                     macros: list, import, export, delete, download\n"
+     "  shooting                  the mouse's guns: list, import, export, reset, download\n"
      "\n"
      "Options:\n"
      "  --json      reading verbs print one JSON document (monitor: one per event)\n"
@@ -78,7 +80,9 @@ constexpr HelpEntry kHelp[] = {
      "  dpi        the mouse's DPI stages (ostrelctl mouse dpi --help)\n"
      "  rate       the polling rate (ostrelctl MODEL rate --help)\n"
      "  lighting   the lighting zones (ostrelctl MODEL lighting --help)\n"
-     "  key        the key assignments (ostrelctl MODEL key --help)\n"},
+     "  key        the key assignments (ostrelctl MODEL key --help)\n"
+     "  macro      the macros (ostrelctl MODEL macro --help)\n"
+     "  shooting   the mouse's guns (ostrelctl mouse shooting --help)\n"},
     {"dpi",
      "Usage: ostrelctl mouse dpi [--json]              the five stages\n"
      "       ostrelctl mouse dpi set STAGE X [Y]        a stage's DPI (Y follows X unless given)\n"
@@ -102,6 +106,20 @@ constexpr HelpEntry kHelp[] = {
      "                                                  \"Middle button\", \"Ctrl+C\", a macro's name, disabled\n"
      "       ostrelctl MODEL key default KEY            the key's own function back\n"
      "KEY is the key's number from key list or its name there.\n"},
+    {"macro",
+     "Usage: ostrelctl MODEL macro list [--json]        the macros by number and name\n"
+     "       ostrelctl MODEL macro import FILE          a .mac file as a new macro (prints its name)\n"
+     "       ostrelctl MODEL macro export NAME FILE     the macro's file, unchanged, to FILE\n"
+     "       ostrelctl MODEL macro delete NAME          keys playing it get their own function back\n"
+     "       ostrelctl MODEL macro download             the macros to the device\n"
+     "MODEL is keyboard or mouse.\n"},
+    {"shooting",
+     "Usage: ostrelctl mouse shooting list [--json]        the four guns\n"
+     "       ostrelctl mouse shooting import GUN FILE      a gun's shooting file over the gun\n"
+     "       ostrelctl mouse shooting export GUN FILE      the gun's file, unchanged, to FILE\n"
+     "       ostrelctl mouse shooting reset GUN            the gun back to its defaults\n"
+     "       ostrelctl mouse shooting download             the four guns to the mouse\n"
+     "GUN is 1 to 4 or the gun's name as list gives it.\n"},
     {"profile",
      "Usage: ostrelctl MODEL profile list [--json]\n"
      "       ostrelctl MODEL profile set NAME        make NAME the active profile\n"
@@ -502,6 +520,77 @@ int Key(Invocation& in) {
   return Usage(in, "key", "wrong key operation: " + op);
 }
 
+int Macro(Invocation& in) {
+  const std::string& model = in.words[0];
+  if (in.words.size() < 3) return Usage(in, "macro", "which macro operation?");
+  const std::string& op = in.words[2];
+  const std::size_t extra = in.words.size() - 3;
+  Json::Value result;
+  int status = 0;
+  if (op == "list" && extra == 0) {
+    if (!Call(in, "ListMacros", "s", Args({model}), &result, &status)) return status;
+    if (in.json) {
+      Json::Value document(Json::objectValue);
+      document["model"] = model;
+      document["macros"] = result;
+      PrintJson(in, document);
+    } else {
+      for (const Json::Value& m : result)
+        in.out << std::left << std::setw(5) << m["number"].asInt() << m["name"].asString() << "\n";
+    }
+    return status;
+  }
+  if (in.json) return Usage(in, "macro", "--json is for reading verbs");
+  if (op == "import" && extra == 1) {
+    if (Call(in, "ImportMacro", "ss", Args({model, Absolute(in.words[3])}), &result, &status))
+      in.out << result.asString() << "\n";
+  } else if (op == "export" && extra == 2) {
+    Call(in, "ExportMacro", "sss", Args({model, in.words[3], Absolute(in.words[4])}), nullptr, &status);
+  } else if (op == "delete" && extra == 1) {
+    Call(in, "DeleteMacro", "ss", Args({model, in.words[3]}), nullptr, &status);
+  } else if (op == "download" && extra == 0) {
+    Call(in, "DownloadMacros", "s", Args({model}), nullptr, &status);
+  } else {
+    return Usage(in, "macro", "wrong macro operation: " + op);
+  }
+  return status;
+}
+
+int Shooting(Invocation& in) {
+  const std::string& model = in.words[0];
+  if (in.words.size() < 3) return Usage(in, "shooting", "which shooting operation?");
+  const std::string& op = in.words[2];
+  const std::size_t extra = in.words.size() - 3;
+  Json::Value result;
+  int status = 0;
+  if (op == "list" && extra == 0) {
+    if (!Call(in, "ListGuns", "s", Args({model}), &result, &status)) return status;
+    if (in.json) {
+      Json::Value document(Json::objectValue);
+      document["model"] = model;
+      document["guns"] = result;
+      PrintJson(in, document);
+    } else {
+      for (const Json::Value& g : result)
+        in.out << (g["shown"].asBool() ? "* " : "  ") << g["gun"].asInt() << " " << g["name"].asString() << "\n";
+    }
+    return status;
+  }
+  if (in.json) return Usage(in, "shooting", "--json is for reading verbs");
+  if (op == "import" && extra == 2) {
+    Call(in, "ImportShootData", "sss", Args({model, in.words[3], Absolute(in.words[4])}), nullptr, &status);
+  } else if (op == "export" && extra == 2) {
+    Call(in, "ExportShootData", "sss", Args({model, in.words[3], Absolute(in.words[4])}), nullptr, &status);
+  } else if (op == "reset" && extra == 1) {
+    Call(in, "ResetShootData", "ss", Args({model, in.words[3]}), nullptr, &status);
+  } else if (op == "download" && extra == 0) {
+    Call(in, "DownloadShootData", "s", Args({model}), nullptr, &status);
+  } else {
+    return Usage(in, "shooting", "wrong shooting operation: " + op);
+  }
+  return status;
+}
+
 int Device(Invocation& in) {
   if (in.words.size() < 2) return Usage(in, "MODEL", "what should the " + in.words[0] + " do?");
   const std::string& group = in.words[1];
@@ -510,6 +599,8 @@ int Device(Invocation& in) {
   if (group == "rate") return Rate(in);
   if (group == "lighting") return Lighting(in);
   if (group == "key") return Key(in);
+  if (group == "macro") return Macro(in);
+  if (group == "shooting") return Shooting(in);
   return Usage(in, "MODEL", "unknown group: " + group);
 }
 

@@ -97,6 +97,7 @@ class CZantroveKeyboardDevice : public CZantroveUSBDevice {
   std::vector<KeyButtonText> KeyAssignmentTexts() const override;
   std::vector<std::string> KeyMacroNames() const override { return MacroNames(); }
   void SaveKeyAssignments() override { SaveKeysToDevice(); }
+  MacroEditorBinding* MacroEditor() override { return m_macroBinding.Editor() ? &m_macroBinding : nullptr; }
 
   void OnPageNotify(TNotifyUI& msg) override;
 

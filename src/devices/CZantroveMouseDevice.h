@@ -76,6 +76,7 @@ class CZantroveMouseDevice : public CZantroveUSBDevice {
   std::vector<KeyButtonText> KeyAssignmentTexts() const override;
   std::vector<std::string> KeyMacroNames() const override { return m_keyPanel.MacroNames(); }
   void SaveKeyAssignments() override { SaveKeysToDevice(); }
+  MacroEditorBinding* MacroEditor() override { return m_macroBinding.Editor() ? &m_macroBinding : nullptr; }
 
   // The page's own first operation: finds the key and light buttons and the
   // sub-panels of the layout.

@@ -54,6 +54,7 @@ class CLightControlUI;
 class CMpDevicePowerUI;
 class CKeySetControlUI;
 class KeyList;
+class MacroEditorBinding;
 class CTabLayoutUI;
 struct TNotifyUI;
 
@@ -155,6 +156,8 @@ class CZantroveUSBDevice : public CHorizontalLayoutUI, public ILightControlHost 
   // What a click on the panel's "key_butt_prosave" does: macros and keys
   // to the device, the profile to its file.
   virtual void SaveKeyAssignments() {}
+  // The macro editor's sequences; null on a page without macros.
+  virtual MacroEditorBinding* MacroEditor() { return nullptr; }
 
   // ---- Window notifications routed to the current page ----
   // The lighting panel's controls, the per-key colouring of the keyboard's

@@ -27,6 +27,10 @@ std::vector<KeyFunctionNames::Named> KeyFunctionNames::Offered(int deviceType, K
                                                                 const KeyFunctionText::Translator& translate) {
   std::vector<Named> out;
   out.push_back({MakeAction(key_type::kKeyboardKey, 0, 0), kDisabled});
+  // The user's own names first: a macro named like a key ("2", as a second
+  // import of a file names it) is the macro; the key keeps its language key.
+  for (std::size_t m = 0; m < macroNames.size(); ++m)
+    out.push_back({MakeAction(key_type::kMacro, static_cast<std::uint8_t>(m), 0), macroNames[m]});
   AddRows(out, MouseButtonTable, translate);
   const bool dpi = TraitsOf(deviceType).dpiKeyFunctions;
   if (dpi) AddRows(out, DpiActionTable, translate);
@@ -38,8 +42,6 @@ std::vector<KeyFunctionNames::Named> KeyFunctionNames::Offered(int deviceType, K
   AddRows(out, std::span(KeyTable).first(kLeftModifierRows), translate);
   AddRows(out, std::span(KeyTable).subspan(kKeyTableModifierRows, kKeyTableKeyboardRows - kKeyTableModifierRows),
           translate);
-  for (std::size_t m = 0; m < macroNames.size(); ++m)
-    out.push_back({MakeAction(key_type::kMacro, static_cast<std::uint8_t>(m), 0), macroNames[m]});
   return out;
 }
 

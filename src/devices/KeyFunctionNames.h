@@ -22,8 +22,9 @@ class KeyFunctionNames {
     KeyAction action;
     std::string text;  // as the window shows it
   };
-  // Every function the device type's key panel offers by name, in the
-  // panel's order (keyboard keys with a modifier are not listed one by one).
+  // Every function the device type's key panel offers by name: "disabled",
+  // the macros, then the panel's tables in its order (keyboard keys with a
+  // modifier are not listed one by one). A text names the first that has it.
   static std::vector<Named> Offered(int deviceType, KeyPage page, std::span<const std::string> macroNames,
                                     const KeyFunctionText::Translator& translate);
   // The function a text names (letters in any case; "MODIFIER+KEY" for a

@@ -15,6 +15,13 @@
 #include "devices/CZantroveUSBDevice.h"
 #include "devices/KeyFunctionNames.h"
 #include "devices/KeyList.h"
+#include "devices/MacroDownload.h"
+#include "devices/MacroEditorBinding.h"
+#include "devices/KeyTables.h"
+#include "macros/CMacroControlUI.h"
+#include "macros/CShootControlUI.h"
+#include "macros/ShootDataFile.h"
+#include "profiles/JsonFileUtil.h"
 #include "lighting/CLightControlUI.h"
 #include "lighting/LightNameList.h"
 #include "lighting/LightZone.h"
@@ -132,6 +139,16 @@ std::span<const ControlService::Method> ControlService::Methods() {
       {"ListKeyFunctions", &ControlService::ListKeyFunctions},
       {"SetKey", &ControlService::SetKey},
       {"DefaultKey", &ControlService::DefaultKey},
+      {"ListMacros", &ControlService::ListMacros},
+      {"ImportMacro", &ControlService::ImportMacro},
+      {"ExportMacro", &ControlService::ExportMacro},
+      {"DeleteMacro", &ControlService::DeleteMacro},
+      {"DownloadMacros", &ControlService::DownloadMacros},
+      {"ListGuns", &ControlService::ListGuns},
+      {"ImportShootData", &ControlService::ImportShootData},
+      {"ExportShootData", &ControlService::ExportShootData},
+      {"ResetShootData", &ControlService::ResetShootData},
+      {"DownloadShootData", &ControlService::DownloadShootData},
       {"Show", &ControlService::Show},
       {"Hide", &ControlService::Hide},
       {"Quit", &ControlService::Quit},
@@ -773,6 +790,162 @@ Json::Value ControlService::DefaultKey(const Json::Value& arguments) {
   CZantroveUSBDevice& page = KeyPage(arguments[0]);
   const int index = KeyIndex(page, TextArgument(arguments, 1), model);
   AssignKey(page, index, page.KeyAssignments()->Entries()[static_cast<std::size_t>(index)].defaultAction);
+  return {};
+}
+
+// ---- macros
+
+MacroEditorBinding& ControlService::Macros(CZantroveUSBDevice& page, const std::string& model) {
+  MacroEditorBinding* macros = page.MacroEditor();
+  if (!macros || !macros->Editor()) Refuse(ControlInterface::kErrorNotSupported, "The " + model + " has no macros.");
+  return *macros;
+}
+
+int ControlService::MacroNumber(MacroEditorBinding& macros, const std::string& name, const std::string& model) {
+  const std::vector<std::string> names = macros.Editor()->MacroNames();
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (names[i] == name) return static_cast<int>(i);
+  Refuse(ControlInterface::kErrorInvalidArgument, "The " + model + " has no macro \"" + name + "\".");
+}
+
+Json::Value ControlService::ListMacros(const Json::Value& arguments) {
+  const std::string model = TextArgument(arguments, 0);
+  MacroEditorBinding& macros = Macros(Page(arguments[0]), model);
+  Json::Value list(Json::arrayValue);
+  const std::vector<std::string> names = macros.Editor()->MacroNames();
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    Json::Value macro(Json::objectValue);
+    macro["number"] = static_cast<int>(i + 1);
+    macro["name"] = names[i];
+    list.append(macro);
+  }
+  return list;
+}
+
+Json::Value ControlService::ImportMacro(const Json::Value& arguments) {
+  const std::string model = TextArgument(arguments, 0);
+  MacroEditorBinding& macros = Macros(Page(arguments[0]), model);
+  const std::string path = TextArgument(arguments, 1);
+  std::error_code error;
+  if (path.empty() || !std::filesystem::is_regular_file(path, error))
+    Refuse(ControlInterface::kErrorInvalidArgument, "No macro file \"" + path + "\".");
+  // A macro file is a JSON object with its "Events" list.
+  const Json::Value document = JsonFileUtil::ReadJson(path);
+  if (!document.isObject() || !document["Events"].isArray())
+    Refuse(ControlInterface::kErrorInvalidArgument, "\"" + path + "\" is not a macro file.");
+  if (static_cast<int>(macros.Editor()->MacroNames().size()) >= CMacroControlUI::kMaxMacros)
+    Refuse(ControlInterface::kErrorInvalidArgument,
+           "The " + model + " has " + std::to_string(CMacroControlUI::kMaxMacros) + " macros, no more can be added.");
+  const std::string name = macros.ImportMacroFrom(path);
+  if (name.empty()) Refuse(ControlInterface::kErrorFailed, "\"" + path + "\" could not be imported.");
+  return name;
+}
+
+Json::Value ControlService::ExportMacro(const Json::Value& arguments) {
+  const std::string model = TextArgument(arguments, 0);
+  MacroEditorBinding& macros = Macros(Page(arguments[0]), model);
+  const int number = MacroNumber(macros, TextArgument(arguments, 1), model);
+  const std::string path = TextArgument(arguments, 2);
+  if (path.empty()) Refuse(ControlInterface::kErrorInvalidArgument, "No file to export to.");
+  if (!macros.ExportMacroTo(number, path))
+    Refuse(ControlInterface::kErrorFailed,
+           "\"" + path + "\" could not be written (a macro that was never saved has nothing to export).");
+  return {};
+}
+
+Json::Value ControlService::DeleteMacro(const Json::Value& arguments) {
+  const std::string model = TextArgument(arguments, 0);
+  MacroEditorBinding& macros = Macros(Page(arguments[0]), model);
+  const int number = MacroNumber(macros, TextArgument(arguments, 1), model);
+  if (!macros.DeleteMacroAt(number)) Refuse(ControlInterface::kErrorFailed, "The macro could not be deleted.");
+  return {};
+}
+
+Json::Value ControlService::DownloadMacros(const Json::Value& arguments) {
+  const std::string model = TextArgument(arguments, 0);
+  CZantroveUSBDevice& page = Page(arguments[0]);
+  Macros(page, model);
+  const int result = page.DownloadMacros(0);
+  if (result == MacroDownload::kUnreachable)
+    Refuse(ControlInterface::kErrorFailed, "The " + model + " did not take the macros.");
+  if (result > 0)
+    Refuse(ControlInterface::kErrorFailed, "The macros do not fit into the " + model + ": at least " +
+                                               std::to_string(result) + " actions must go.");
+  return {};
+}
+
+// ---- shooting data
+
+CShootControlUI& ControlService::ShootPanel(const Json::Value& model) {
+  CZantroveMouseDevice& mouse = MousePage(model, "shooting data");
+  CShootControlUI* panel = mouse.ShootPanel();
+  if (!panel) Refuse(ControlInterface::kErrorNotSupported, "This mouse has no shooting data.");
+  return *panel;
+}
+
+int ControlService::GunIndex(const std::string& gun) {
+  for (int g = 0; g < ShootDataFile::kGunCount; ++g)
+    if (gun == std::to_string(g + 1) ||
+        KeyTextRefresh::SameText(gun, Translated(GunPresetNames[static_cast<std::size_t>(g)])))
+      return g;
+  Refuse(ControlInterface::kErrorInvalidArgument,
+         "No gun \"" + gun + "\": 1 to " + std::to_string(ShootDataFile::kGunCount) +
+             " or a name as ostrelctl mouse shooting list gives it.");
+}
+
+Json::Value ControlService::ListGuns(const Json::Value& arguments) {
+  CShootControlUI& panel = ShootPanel(arguments[0]);
+  Json::Value guns(Json::arrayValue);
+  for (int g = 0; g < ShootDataFile::kGunCount; ++g) {
+    Json::Value gun(Json::objectValue);
+    gun["gun"] = g + 1;
+    gun["name"] = Translated(GunPresetNames[static_cast<std::size_t>(g)]);
+    gun["shown"] = g == panel.CurrentGun();
+    guns.append(gun);
+  }
+  return guns;
+}
+
+Json::Value ControlService::ImportShootData(const Json::Value& arguments) {
+  CShootControlUI& panel = ShootPanel(arguments[0]);
+  const int gun = GunIndex(TextArgument(arguments, 1));
+  const std::string path = TextArgument(arguments, 2);
+  std::error_code error;
+  if (path.empty() || !std::filesystem::is_regular_file(path, error))
+    Refuse(ControlInterface::kErrorInvalidArgument, "No shooting file \"" + path + "\".");
+  // A gun's file is a JSON object with its "Events" list.
+  const Json::Value document = JsonFileUtil::ReadJson(path);
+  if (!document.isObject() || !document["Events"].isArray())
+    Refuse(ControlInterface::kErrorInvalidArgument, "\"" + path + "\" is not a gun's shooting file.");
+  // A click on the gun, then on import.
+  panel.SelectGun(gun);
+  panel.LoadBullet();
+  if (!panel.ImportShootData(path)) Refuse(ControlInterface::kErrorFailed, "\"" + path + "\" could not be imported.");
+  return {};
+}
+
+Json::Value ControlService::ExportShootData(const Json::Value& arguments) {
+  CShootControlUI& panel = ShootPanel(arguments[0]);
+  const int gun = GunIndex(TextArgument(arguments, 1));
+  const std::string path = TextArgument(arguments, 2);
+  if (path.empty()) Refuse(ControlInterface::kErrorInvalidArgument, "No file to export to.");
+  panel.SelectGun(gun);
+  panel.LoadBullet();
+  if (!panel.ExportShootData(path)) Refuse(ControlInterface::kErrorFailed, "\"" + path + "\" could not be written.");
+  return {};
+}
+
+Json::Value ControlService::ResetShootData(const Json::Value& arguments) {
+  CShootControlUI& panel = ShootPanel(arguments[0]);
+  const int gun = GunIndex(TextArgument(arguments, 1));
+  if (!panel.ResetGun(gun)) Refuse(ControlInterface::kErrorFailed, "The gun's defaults could not be copied.");
+  return {};
+}
+
+Json::Value ControlService::DownloadShootData(const Json::Value& arguments) {
+  ShootPanel(arguments[0]);
+  // What the panel's send button does.
+  MousePage(arguments[0], "shooting data").DownloadShootData();
   return {};
 }
 

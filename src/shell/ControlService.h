@@ -29,6 +29,8 @@ class CZantroveUSBDevice;
 class CZantroveMouseDevice;
 class CComboUI;
 class CLightControlUI;
+class CShootControlUI;
+class MacroEditorBinding;
 
 class ControlService {
  public:
@@ -89,11 +91,30 @@ class ControlService {
   Json::Value ListKeyFunctions(const Json::Value& arguments);
   Json::Value SetKey(const Json::Value& arguments);
   Json::Value DefaultKey(const Json::Value& arguments);
+  Json::Value ListMacros(const Json::Value& arguments);
+  Json::Value ImportMacro(const Json::Value& arguments);
+  Json::Value ExportMacro(const Json::Value& arguments);
+  Json::Value DeleteMacro(const Json::Value& arguments);
+  Json::Value DownloadMacros(const Json::Value& arguments);
+  Json::Value ListGuns(const Json::Value& arguments);
+  Json::Value ImportShootData(const Json::Value& arguments);
+  Json::Value ExportShootData(const Json::Value& arguments);
+  Json::Value ResetShootData(const Json::Value& arguments);
+  Json::Value DownloadShootData(const Json::Value& arguments);
   Json::Value Show(const Json::Value& arguments);
   Json::Value Hide(const Json::Value& arguments);
   Json::Value Quit(const Json::Value& arguments);
 
   // ---- helpers
+  // The shooting panel of a connected mouse, or a refusal.
+  CShootControlUI& ShootPanel(const Json::Value& model);
+  // The gun a caller names (its number from 1, or its name as the panel
+  // shows it), as an index, or a refusal.
+  static int GunIndex(const std::string& gun);
+  // The macro editor of a connected device, or a refusal.
+  MacroEditorBinding& Macros(CZantroveUSBDevice& page, const std::string& model);
+  // The number of the macro named `name` (exactly), or a refusal.
+  int MacroNumber(MacroEditorBinding& macros, const std::string& name, const std::string& model);
   // The page of a connected device with keys, or a refusal.
   CZantroveUSBDevice& KeyPage(const Json::Value& model);
   // The index of the key a caller names (its number from 1, or the name the

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "devsim/MacroArea.h"
 #include "harness/Journey.h"
 
 extern char** environ;
@@ -616,6 +617,176 @@ TEST_F(Scripting, TheMousesKeysFromTheCommandLine) {
   EXPECT_EQ(FileText(MouseFolder() / "ProfileList.ini"), fileBefore);
   EXPECT_EQ(listed(1)["function"].asString(), "Left Button");
   EXPECT_EQ(Shown().WindowOfClass("CMsgWnd"), nullptr) << "a message box came up";
+}
+
+TEST_F(Scripting, TheMousesMacrosFromTheCommandLine) {
+  Start({.devices = {"mouse"}, .bus = SessionBus::Private});
+  devsim::SimulatedDevice& mouse = Device("mouse");
+  const fs::path outside = AppDataFolder().parent_path();
+  fs::create_directories(outside);
+  // A macro file as the editor writes one: A pressed and released.
+  const fs::path typeA = outside / "type-a.mac";
+  std::ofstream(typeA) << R"({"MacroName": "x", "Guid": "x", "Version": 64, "Events": [)"
+                       << R"({"Type": 10, "Button": 4, "Action": "down", "Delay": "30"},)"
+                       << R"({"Type": 10, "Button": 4, "Action": "up", "Delay": "40"}]})";
+  const fs::path notAMacro = outside / "notes.mac";
+  std::ofstream(notAMacro) << R"({"shopping": ["milk"]})";
+  const auto macroList = [&] {
+    const Json::Value list = CtlJson({"mouse", "macro", "list"});
+    std::vector<std::string> names;
+    for (const Json::Value& m : list["macros"]) names.push_back(m["name"].asString());
+    return names;
+  };
+  const auto storedNames = [&] {
+    std::vector<std::string> names;
+    const Json::Value list = ReadJsonFile(MouseFolder() / "macro.config");
+    for (const Json::Value& m : list["MacroInfo"])
+      names.push_back(m["MacroName"].asString());
+    return names;
+  };
+  Click("macro_Op_tab");
+  WaitForControl("macro_btn_name_add");
+
+  // Imported twice: named after the file, then numbered; the editor lists
+  // both, the list file keeps both.
+  EXPECT_EQ(CtlOk({"mouse", "macro", "import", typeA.string()}), "type-a\n");
+  EXPECT_EQ(CtlOk({"mouse", "macro", "import", typeA.string()}), "2\n");
+  EXPECT_EQ(macroList(), (std::vector<std::string>{"type-a", "2"}));
+  EXPECT_EQ(storedNames(), (std::vector<std::string>{"type-a", "2"}));
+  EXPECT_NE(CtlOk({"mouse", "macro", "list"}).find("type-a"), std::string::npos);
+
+  // Key 3 plays the second macro; download puts both into the mouse.
+  CtlOk({"mouse", "key", "set", "3", "2"});
+  CtlOk({"mouse", "macro", "download"});
+  ASSERT_TRUE(Eventually(
+      [&] {
+        const auto area = devsim::MacroArea::Decode(mouse.State().Contents(devsim::MemoryArea::kMacro));
+        return area && area->macros.size() == 2;
+      },
+      10s));
+  const auto area = devsim::MacroArea::Decode(mouse.State().Contents(devsim::MemoryArea::kMacro));
+  const std::vector<devsim::StoredMacroEvent> expected = {{30, 10, true, 4}, {40, 10, false, 4}};
+  EXPECT_EQ(area->macros[1], expected);
+
+  // Exported unchanged.
+  const fs::path exported = outside / "out.mac";
+  CtlOk({"mouse", "macro", "export", "type-a", exported.string()});
+  EXPECT_EQ(FileText(exported), FileText(typeA));
+
+  // Deleting the second: key 3 gets its own function back, the list and the
+  // file lose it.
+  CtlOk({"mouse", "macro", "delete", "2"});
+  EXPECT_EQ(macroList(), (std::vector<std::string>{"type-a"}));
+  EXPECT_EQ(storedNames(), (std::vector<std::string>{"type-a"}));
+  const Json::Value keys = CtlJson({"mouse", "key", "list"})["keys"];
+  EXPECT_TRUE(keys[2]["default"].asBool()) << keys.toStyledString();
+  EXPECT_EQ(Shown().WindowOfClass("CMsgWnd"), nullptr) << "a message box came up";
+
+  // Refusals change nothing.
+  const std::string listBefore = FileText(MouseFolder() / "macro.config");
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {{"mouse", "macro", "import", notAMacro.string()}, 1, "is not a macro file"},
+      {{"mouse", "macro", "import", (outside / "none.mac").string()}, 1, "No macro file"},
+      {{"mouse", "macro", "export", "ghost", exported.string()}, 1, "no macro \"ghost\""},
+      {{"mouse", "macro", "export", "type-a", "/nonexistent/dir/x.mac"}, 1, "could not be written"},
+      {{"mouse", "macro", "delete", "ghost"}, 1, "no macro \"ghost\""},
+      {{"mouse", "macro", "delete"}, 2, "Usage: ostrelctl MODEL macro"},
+      {{"keyboard", "macro", "list"}, 1, "keyboard is not connected"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments[2] + " " + c.arguments.back());
+    const CommandRun run = Ctl(c.arguments);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+  }
+  const CommandRun gdbus =
+      RunCommand({"gdbus", "call", "--session", "--dest", "org.kestrane.Kestrane", "--object-path",
+                  "/org/kestrane/Kestrane", "--method", "org.kestrane.Kestrane.Control1.DeleteMacro", "mouse", "ghost"});
+  EXPECT_NE(gdbus.status, 0);
+  EXPECT_NE(gdbus.err.find("Control1.Error.InvalidArgument"), std::string::npos) << gdbus.err;
+  EXPECT_EQ(FileText(MouseFolder() / "macro.config"), listBefore);
+  EXPECT_EQ(macroList(), (std::vector<std::string>{"type-a"}));
+}
+
+TEST_F(Scripting, TheMousesGunsFromTheCommandLine) {
+  Start({.devices = {"mouse"}, .bus = SessionBus::Private});
+  devsim::SimulatedDevice& mouse = Device("mouse");
+  const fs::path outside = AppDataFolder().parent_path();
+  fs::create_directories(outside);
+  const fs::path gunFile = MouseFolder() / "ShootData_1.Shoot";
+  Click("shoot_Op_tab");
+  WaitForControl("bullet_op_0");
+
+  const Json::Value guns = CtlJson({"mouse", "shooting", "list"})["guns"];
+  ASSERT_EQ(guns.size(), 4u);
+  EXPECT_EQ(guns[0]["name"].asString(), "M416");
+  EXPECT_TRUE(guns[0]["shown"].asBool());
+
+  // Gun 2 out, changed (bullet 5 moves 40 to the right), and back in: the
+  // panel shows gun 2, its file is the one imported.
+  const fs::path original = outside / "gun2.Shoot";
+  CtlOk({"mouse", "shooting", "export", "2", original.string()});
+  EXPECT_EQ(FileText(original), FileText(gunFile));
+  Json::Value changed = ReadJsonFile(original);
+  changed["Events"][26]["Button"] = 40;
+  changed["Events"][26]["Action"] = "up";
+  const fs::path edited = outside / "gun2-right.Shoot";
+  std::ofstream(edited) << changed.toStyledString();
+  CtlOk({"mouse", "shooting", "import", "2", edited.string()});
+  EXPECT_EQ(FileText(gunFile), FileText(edited));
+  EXPECT_TRUE(Eventually([&] {
+    auto option = Control("shoot_gun_op_1");
+    return option && option->selected == true;
+  }));
+  Click("bullet_op_4");
+  WaitForText("bullet_x_eidt", "40");
+
+  // Download: gun 2's record (at 0x2EC) holds the bullet's movement.
+  CtlOk({"mouse", "shooting", "download"});
+  EXPECT_TRUE(Eventually([&] {
+    return mouse.State().Read(devsim::MemoryArea::kShoot, 0x2EC + 4 + 26 * 4, 4) ==
+           std::vector<std::uint8_t>{5, 0, 0x04, 40};
+  }));
+
+  // Reset brings the defaults back.
+  CtlOk({"mouse", "shooting", "reset", "2"});
+  EXPECT_EQ(ReadJsonFile(gunFile), ReadJsonFile(original));
+  WaitForText("bullet_x_eidt", "0");
+
+  // Refusals change nothing.
+  const std::string before = FileText(gunFile);
+  const fs::path notAGun = outside / "notes.json";
+  std::ofstream(notAGun) << R"({"shopping": ["milk"]})";
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {{"mouse", "shooting", "import", "2", notAGun.string()}, 1, "is not a gun's shooting file"},
+      {{"mouse", "shooting", "import", "2", (outside / "none").string()}, 1, "No shooting file"},
+      {{"mouse", "shooting", "reset", "5"}, 1, "No gun \"5\""},
+      {{"mouse", "shooting", "export", "Bazooka", (outside / "b").string()}, 1, "No gun \"Bazooka\""},
+      {{"mouse", "shooting", "export", "m416", "/nonexistent/dir/x"}, 1, "could not be written"},
+      {{"mouse", "shooting", "import", "2"}, 2, "Usage: ostrelctl mouse shooting"},
+      {{"keyboard", "shooting", "download"}, 1, "keyboard is not connected"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments[2] + " " + c.arguments.back());
+    const CommandRun run = Ctl(c.arguments);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+  }
+  const CommandRun busctl = RunCommand({"busctl", "--user", "call", "org.kestrane.Kestrane", "/org/kestrane/Kestrane",
+                                        "org.kestrane.Kestrane.Control1", "ResetShootData", "ss", "mouse", "0"});
+  EXPECT_NE(busctl.status, 0);
+  EXPECT_NE(busctl.err.find("No gun"), std::string::npos) << busctl.err;
+  EXPECT_EQ(FileText(gunFile), before);
 }
 
 // Started with the session where no tray host shows icons: nothing is
