@@ -38,6 +38,7 @@ constexpr HelpEntry kHelp[] = {
      "                            changes as they happen\n"
      "  show | hide | quit        the window\n"
      "  autostart [on|off]        starting with the session (works without Ostrel running)\n"
+     "  update check              asks the update service as the settings window does\n"
      "\n"
      "MODEL is keyboard, mouse, mousepad or headset; its groups:\n"
      "  profile                   list, switch, add, copy, rename, delete, import,\n"
@@ -69,6 +70,12 @@ constexpr HelpEntry kHelp[] = {
     {"show", "Usage: ostrelctl show\nShows the window and brings it to the front.\n"},
     {"hide", "Usage: ostrelctl hide\nHides the window; Ostrel goes on running.\n"},
     {"quit", "Usage: ostrelctl quit\nEnds Ostrel, as the tray menu's exit does.\n"},
+    {"update",
+     "Usage: ostrelctl update check [--json]\n"
+     "Asks the update service about the program and the connected devices'\n"
+     "firmware, as the settings window does; prints each with its installed\n"
+     "version and, when a newer one is offered, that one. Refused when the\n"
+     "service cannot be reached.\n"},
     {"autostart",
      "Usage: ostrelctl autostart [on|off]\n"
      "Without an argument prints on or off; on writes the session's autostart\n"
@@ -271,6 +278,32 @@ int Autostart(Invocation& in) {
     return CtlCommand::kDone;
   }
   return Usage(in, "autostart", "autostart takes on or off, not \"" + in.words[1] + "\"");
+}
+
+int Update(Invocation& in) {
+  if (in.words.size() != 2 || in.words[1] != "check") return Usage(in, "update", "update takes check");
+  Json::Value result;
+  int status = 0;
+  if (!Call(in, "CheckUpdates", "", Json::Value(Json::arrayValue), &result, &status)) return status;
+  if (in.json) {
+    Json::Value document(Json::objectValue);
+    document["updates"] = result;
+    PrintJson(in, document);
+    return status;
+  }
+  for (const Json::Value& u : result) {
+    in.out << std::left << std::setw(16) << u["name"].asString() << std::setw(12) << u["installed"].asString();
+    const std::string state = u["status"].asString();
+    if (state == "offered") {
+      in.out << "update available: " << u["offered"].asString();
+    } else if (state == "current") {
+      in.out << "up to date";
+    } else {
+      in.out << "no answer";
+    }
+    in.out << "\n";
+  }
+  return status;
 }
 
 int Monitor(Invocation& in) {
@@ -656,6 +689,7 @@ int CtlCommand::Run(const std::vector<std::string>& arguments, std::ostream& out
   if (verb == "hide") return Window(in, "Hide");
   if (verb == "quit") return Window(in, "Quit");
   if (verb == "autostart") return Autostart(in);
+  if (verb == "update") return Update(in);
   if (IsModel(verb)) return Device(in);
   return Usage(in, "", "unknown verb: " + verb);
 }

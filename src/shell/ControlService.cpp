@@ -21,6 +21,7 @@
 #include "macros/CMacroControlUI.h"
 #include "macros/CShootControlUI.h"
 #include "macros/ShootDataFile.h"
+#include "online/UpdateInfo.h"
 #include "profiles/JsonFileUtil.h"
 #include "lighting/CLightControlUI.h"
 #include "lighting/LightNameList.h"
@@ -149,6 +150,7 @@ std::span<const ControlService::Method> ControlService::Methods() {
       {"ExportShootData", &ControlService::ExportShootData},
       {"ResetShootData", &ControlService::ResetShootData},
       {"DownloadShootData", &ControlService::DownloadShootData},
+      {"CheckUpdates", &ControlService::CheckUpdates},
       {"Show", &ControlService::Show},
       {"Hide", &ControlService::Hide},
       {"Quit", &ControlService::Quit},
@@ -946,6 +948,36 @@ Json::Value ControlService::DownloadShootData(const Json::Value& arguments) {
   ShootPanel(arguments[0]);
   // What the panel's send button does.
   MousePage(arguments[0], "shooting data").DownloadShootData();
+  return {};
+}
+
+// ---- updates
+
+Json::Value ControlService::CheckUpdates(const Json::Value&) {
+  auto answer = std::make_shared<Answer>(Defer());
+  const bool started = window_.CheckUpdatesForScript(
+      [answer](const std::vector<UpdateInfo>& rows, const std::vector<bool>& reached) {
+        if (!*answer) return;
+        Json::Value list(Json::arrayValue);
+        bool anyReached = false;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+          Json::Value row(Json::objectValue);
+          const bool offered = reached[i] && rows[i].status != kUpdateCurrent;
+          row["name"] = rows[i].name;
+          row["installed"] = rows[i].installedText;
+          row["offered"] = offered ? rows[i].offeredText : std::string();
+          row["status"] = !reached[i] ? "unreachable" : offered ? "offered" : "current";
+          anyReached = anyReached || reached[i];
+          list.append(row);
+        }
+        if (!anyReached && !rows.empty()) {
+          (*answer)(ErrorReply(ControlInterface::kErrorFailed, "The update service could not be reached."));
+        } else {
+          (*answer)(Reply(list));
+        }
+      });
+  if (!started && *answer)
+    (*answer)(ErrorReply(ControlInterface::kErrorFailed, "An update check is already running."));
   return {};
 }
 

@@ -101,6 +101,7 @@ class ControlService {
   Json::Value ExportShootData(const Json::Value& arguments);
   Json::Value ResetShootData(const Json::Value& arguments);
   Json::Value DownloadShootData(const Json::Value& arguments);
+  Json::Value CheckUpdates(const Json::Value& arguments);
   Json::Value Show(const Json::Value& arguments);
   Json::Value Hide(const Json::Value& arguments);
   Json::Value Quit(const Json::Value& arguments);

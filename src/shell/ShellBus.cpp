@@ -103,6 +103,7 @@ const sd_bus_vtable kControlVtable[] = {
     OSTREL_CONTROL_METHOD("ExportShootData", "sss", ""),
     OSTREL_CONTROL_METHOD("ResetShootData", "ss", ""),
     OSTREL_CONTROL_METHOD("DownloadShootData", "s", ""),
+    OSTREL_CONTROL_METHOD("CheckUpdates", "", "aa{sv}"),
     OSTREL_CONTROL_METHOD("Show", "", ""),
     OSTREL_CONTROL_METHOD("Hide", "", ""),
     OSTREL_CONTROL_METHOD("Quit", "", ""),

@@ -20,6 +20,8 @@
 
 #include "devsim/MacroArea.h"
 #include "harness/Journey.h"
+#include "support/LocalUpdateService.h"
+#include "support/TestEnvironment.h"
 
 extern char** environ;
 
@@ -787,6 +789,56 @@ TEST_F(Scripting, TheMousesGunsFromTheCommandLine) {
   EXPECT_NE(busctl.status, 0);
   EXPECT_NE(busctl.err.find("No gun"), std::string::npos) << busctl.err;
   EXPECT_EQ(FileText(gunFile), before);
+}
+
+TEST_F(Scripting, AnUpdateCheckFromTheCommandLine) {
+  test::TempDir dir;
+  test::LocalUpdateService service(dir.path() / "service", test::LocalUpdateService::Scheme::Http);
+  service.SetTable(Json::Value(Json::objectValue));
+  ASSERT_TRUE(service.Start());
+  fs::create_directories(AppDataFolder());
+  const auto configure = [&](const std::string& url) {
+    std::ofstream(AppDataFolder() / "main.ini") << "[Update]\nServiceUrl=" << url << "\n";
+  };
+  configure(service.BaseUrl());
+  Start({.bus = SessionBus::Private});
+  const auto program = [&](const Json::Value& updates) {
+    for (const Json::Value& u : updates)
+      if (u["name"] == "AP") return u;
+    return Json::Value();
+  };
+
+  // Nothing newer: the program is current.
+  const Json::Value current = CtlJson({"update", "check"})["updates"];
+  EXPECT_EQ(program(current)["status"].asString(), "current") << current.toStyledString();
+  EXPECT_FALSE(program(current)["installed"].asString().empty());
+  const std::size_t asked = service.Requests().size();
+
+  // A newer version: offered with its version, and the settings button is
+  // marked as after the check at start.
+  Json::Value table;
+  table["Tavix_0_app_linux_1"]["name"] = "AP";
+  table["Tavix_0_app_linux_1"]["version"] = "999";
+  table["Tavix_0_app_linux_1"]["version_name"] = "9.9.9";
+  table["Tavix_0_app_linux_1"]["device_id"] = 1;
+  table["Tavix_0_app_linux_1"]["file"] = "ostrel-9.9.9.txt";
+  service.SetTable(table);
+  const Json::Value offered = CtlJson({"update", "check"})["updates"];
+  EXPECT_EQ(program(offered)["status"].asString(), "offered") << offered.toStyledString();
+  EXPECT_EQ(program(offered)["offered"].asString(), "9.9.9");
+  EXPECT_GT(service.Requests().size(), asked) << "the service was not asked";
+  EXPECT_TRUE(Eventually([&] { return Pixels("setbtn").Count(0xE5484D, 40) > 3; })) << "the settings button is marked";
+  const std::string shown = CtlOk({"update", "check"});
+  EXPECT_NE(shown.find("update available: 9.9.9"), std::string::npos) << shown;
+
+  // A service that cannot be reached is a refusal.
+  configure("http://localhost:" + std::to_string(test::LocalUpdateService::ClosedPort()) + "/api/");
+  const CommandRun unreachable = Ctl({"update", "check"});
+  EXPECT_EQ(unreachable.status, 1);
+  EXPECT_NE(unreachable.err.find("could not be reached"), std::string::npos) << unreachable.err;
+  const CommandRun usage = Ctl({"update", "now"});
+  EXPECT_EQ(usage.status, 2);
+  EXPECT_NE(usage.err.find("Usage: ostrelctl update check"), std::string::npos) << usage.err;
 }
 
 // Started with the session where no tray host shows icons: nothing is
