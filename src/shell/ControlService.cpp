@@ -734,7 +734,7 @@ void ControlService::AssignKey(CZantroveUSBDevice& page, int index, const KeyAct
   const KeyList& keys = *page.KeyAssignments();
   const auto at = static_cast<std::size_t>(index);
   const KeyEntry wanted{action, keys.Entries()[at].defaultAction};
-  if (!keys.KeepsLeftButton(at, wanted))
+  if (keys.Page() == ostrel::KeyPage::kMouse && !keys.KeepsLeftButton(at, wanted))
     Refuse(ControlInterface::kErrorInvalidArgument, "One key must keep the left button.");
   // A click on the key button, then the function into the panel and a
   // click on its store button, then on "save to device".

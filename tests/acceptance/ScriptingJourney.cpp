@@ -621,6 +621,45 @@ TEST_F(Scripting, TheMousesKeysFromTheCommandLine) {
   EXPECT_EQ(Shown().WindowOfClass("CMsgWnd"), nullptr) << "a message box came up";
 }
 
+TEST_F(Scripting, TheKeyboardsKeysFromTheCommandLine) {
+  Start({.devices = {"keyboard"}, .bus = SessionBus::Private});
+  devsim::SimulatedDevice& keyboard = Device("keyboard");
+  // Slots of the keyboard's key table holding the function.
+  const auto slotsWith = [&](std::uint8_t type, std::uint8_t p1, std::uint8_t p2) {
+    const std::vector<std::uint8_t> table = keyboard.State().Contents(devsim::MemoryArea::kKeyMap);
+    int count = 0;
+    for (std::size_t slot = 0; slot + 2 < table.size(); slot += 3)
+      count += table[slot] == type && table[slot + 1] == p1 && table[slot + 2] == p2;
+    return count;
+  };
+  const auto keyNamed = [&](const std::string& name) {
+    const Json::Value list = CtlJson({"keyboard", "key", "list"});
+    for (const Json::Value& k : list["keys"])
+      if (k["name"].asString() == name) return k;
+    return Json::Value();
+  };
+  ASSERT_EQ(keyNamed("Esc")["function"].asString(), "Esc");
+  const int f5Before = slotsWith(0x20, 0, 0x3E);
+
+  // Esc types F5; the keyboard's key table and the list say so.
+  CtlOk({"keyboard", "key", "set", "Esc", "F5"});
+  EXPECT_TRUE(Eventually([&] { return slotsWith(0x20, 0, 0x3E) == f5Before + 1; }));
+  EXPECT_EQ(keyNamed("Esc")["function"].asString(), "F5");
+  EXPECT_FALSE(keyNamed("Esc")["default"].asBool());
+  // Back to Esc.
+  CtlOk({"keyboard", "key", "default", "Esc"});
+  EXPECT_TRUE(Eventually([&] { return slotsWith(0x20, 0, 0x3E) == f5Before; }));
+  EXPECT_TRUE(keyNamed("Esc")["default"].asBool());
+
+  // The keyboard has no gun presets and no DPI keys.
+  for (const char* function : {"M416", "DPI Up"}) {
+    const CommandRun run = Ctl({"keyboard", "key", "set", "Esc", function});
+    EXPECT_EQ(run.status, 1) << function;
+    EXPECT_NE(run.err.find("No function"), std::string::npos) << run.err;
+  }
+  EXPECT_EQ(Shown().WindowOfClass("CMsgWnd"), nullptr) << "a message box came up";
+}
+
 TEST_F(Scripting, TheMousesMacrosFromTheCommandLine) {
   Start({.devices = {"mouse"}, .bus = SessionBus::Private});
   devsim::SimulatedDevice& mouse = Device("mouse");
