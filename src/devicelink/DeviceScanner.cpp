@@ -39,10 +39,10 @@ void DeviceScanner::Start() {
 WorkerThread::StopResult DeviceScanner::Stop(std::chrono::milliseconds bound) { return worker_.Stop(bound); }
 
 void DeviceScanner::Run(const StopEvent& stop) {
-  for (;;) {
-    if (stop.Wait(kStopPoll)) break;
+  // One wake-up a cycle: the pause waits on the stop event, so a stop ends
+  // it at once.
+  while (!stop.IsSet()) {
     ScanOnce();
-    // The pause waits on the stop event, so a stop ends it at once.
     if (stop.Wait(kCyclePause)) break;
   }
   OutputDebugString("抓取设备线程设定退出");
