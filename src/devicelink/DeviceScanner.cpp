@@ -1,17 +1,20 @@
 #include "devicelink/DeviceScanner.h"
 
+#include <iterator>
+
 #include "devicelink/HidLink.h"
+#include "platform/hid/HidPlatform.h"
 #include "platform/os/DebugLog.h"
 
 namespace ostrel {
 
 namespace {
 
+// The listing alone: a HidLink would make (and close) its abort event at
+// every cycle for nothing.
 bool EnumerateHidInterfaces(std::vector<std::string>& paths) {
-  HidLink link;
-  if (!link.Enumerate()) return false;
-  while (const char* path = link.NextPath()) paths.emplace_back(path);
-  link.FreePaths();
+  std::vector<std::string> listed = HidPlatform().Enumerate();
+  paths.insert(paths.end(), std::make_move_iterator(listed.begin()), std::make_move_iterator(listed.end()));
   return true;
 }
 
