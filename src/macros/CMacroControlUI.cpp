@@ -260,6 +260,14 @@ void CMacroControlUI::SelectMacro() {
   for (const Json::Value& event : events) actions->Add(MakeAction(event, MacroEvent::Delay(event)));
 }
 
+bool CMacroControlUI::SelectMacroAt(int number) {
+  CListUI* list = NameList();
+  if (!list || number < 0 || number >= list->GetCount()) return false;
+  list->SelectItem(number, false, false);
+  SelectMacro();
+  return true;
+}
+
 std::string CMacroControlUI::AddMacro() {
   CListUI* list = NameList();
   if (!list || list->GetCount() >= kMaxMacros) return {};
@@ -353,11 +361,18 @@ std::string CMacroControlUI::ImportMacro(const std::string& source) {
   entry["MacroName"] = name;
   entry["Guid"] = guid;
   entries[static_cast<Json::ArrayIndex>(list->GetCount())] = entry;
-  if (!WriteList(document)) return {};
-  // Byte for byte: the file keeps its own name and id inside.
+  // Byte for byte: the file keeps its own name and id inside. The list
+  // names the macro only once its file is there.
   const std::string bytes = JsonFileUtil::readjsonFile(source);
-  if (!AtomicFile::Write(MacroFile::PathFor(folder_, guid), bytes))
+  const std::string target = MacroFile::PathFor(folder_, guid);
+  if (bytes.empty() || !AtomicFile::Write(target, bytes)) {
     DebugPrintf("macro: %s could not be copied", source.c_str());
+    return {};
+  }
+  if (!WriteList(document)) {
+    std::remove(target.c_str());
+    return {};
+  }
 
   auto* element = new CListLabelElementUI();
   element->SetText(name.c_str());
@@ -370,13 +385,17 @@ std::string CMacroControlUI::ImportMacro(const std::string& source) {
   return name;
 }
 
-void CMacroControlUI::ExportMacro(const std::string& destination) {
-  if (destination.empty() || SelectedMacro() < 0) return;
+bool CMacroControlUI::ExportMacro(const std::string& destination) {
+  if (destination.empty() || SelectedMacro() < 0) return false;
   const std::string path = MacroFile::PathFor(folder_, SelectedGuid());
-  if (path.empty()) return;
+  if (path.empty()) return false;
   const std::string bytes = JsonFileUtil::readjsonFile(path);
-  if (bytes.empty()) return;  // never saved: nothing to export
-  if (!AtomicFile::Write(destination, bytes)) DebugPrintf("macro: %s not written", destination.c_str());
+  if (bytes.empty()) return false;  // never saved: nothing to export
+  if (!AtomicFile::Write(destination, bytes)) {
+    DebugPrintf("macro: %s not written", destination.c_str());
+    return false;
+  }
+  return true;
 }
 
 void CMacroControlUI::SaveMacro() {

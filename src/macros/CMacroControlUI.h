@@ -79,6 +79,9 @@ class CMacroControlUI : public CHorizontalLayoutUI {
 
   // ---- Macros ----
   void SelectMacro();
+  // Selects macro `number` in the name list, as a click on its row does;
+  // false when there is no such macro.
+  bool SelectMacroAt(int number);
   // The new name, empty when nothing was added.
   std::string AddMacro();
   // The deleted macro's number, or -1.
@@ -89,7 +92,9 @@ class CMacroControlUI : public CHorizontalLayoutUI {
   };
   Rename RenameMacro();
   std::string ImportMacro(const std::string& source);
-  void ExportMacro(const std::string& destination);
+  // False when nothing was written (no selection, a macro never saved, a
+  // file that could not be written).
+  bool ExportMacro(const std::string& destination);
   void SaveMacro();
   void CancelEdit();
 
