@@ -268,6 +268,12 @@ std::string CMacroControlUI::AddMacro() {
     name = "macro_" + std::to_string(n);
     if (!NameTaken(name)) break;
   }
+  return AppendMacro(name, std::nullopt);
+}
+
+std::string CMacroControlUI::AppendMacro(const std::string& name, const std::optional<std::string>& contents) {
+  CListUI* list = NameList();
+  if (!list) return {};
   Json::Value document = ReadList();
   if (!document.isObject()) document = Json::Value(Json::objectValue);
   Json::Value& entries = JsonFields::ArrayMember(document, "MacroInfo");
@@ -279,6 +285,8 @@ std::string CMacroControlUI::AddMacro() {
   entry["Guid"] = guid;
   entries[static_cast<Json::ArrayIndex>(list->GetCount())] = entry;
   if (!WriteList(document)) return {};
+  if (contents && !AtomicFile::Write(MacroFile::PathFor(folder_, guid), *contents))
+    DebugPrintf("macro: %s could not be written", name.c_str());
 
   auto* element = new CListLabelElementUI();
   element->SetText(name.c_str());
@@ -343,31 +351,8 @@ std::string CMacroControlUI::ImportMacro(const std::string& source) {
   if (source.empty() || !list || list->GetCount() >= kMaxMacros) return {};
   std::string name = JsonFileUtil::FileTitle(source);
   for (int counter = 1; NameTaken(name);) name = std::to_string(++counter);
-
-  Json::Value document = ReadList();
-  if (!document.isObject()) document = Json::Value(Json::objectValue);
-  Json::Value& entries = JsonFields::ArrayMember(document, "MacroInfo");
-  if (entries.size() > static_cast<Json::ArrayIndex>(list->GetCount())) entries.resize(list->GetCount());
-  const std::string guid = JsonFileUtil::NewProfileId();
-  Json::Value entry(Json::objectValue);
-  entry["MacroName"] = name;
-  entry["Guid"] = guid;
-  entries[static_cast<Json::ArrayIndex>(list->GetCount())] = entry;
-  if (!WriteList(document)) return {};
   // Byte for byte: the file keeps its own name and id inside.
-  const std::string bytes = JsonFileUtil::readjsonFile(source);
-  if (!AtomicFile::Write(MacroFile::PathFor(folder_, guid), bytes))
-    DebugPrintf("macro: %s could not be copied", source.c_str());
-
-  auto* element = new CListLabelElementUI();
-  element->SetText(name.c_str());
-  element->SetUserData(guid.c_str());
-  element->SetFixedHeight(kRowHeight);
-  list->Add(element);
-  macroNames_.push_back(name);
-  list->SelectItem(list->GetCount() - 1, false, false);
-  SelectMacro();
-  return name;
+  return AppendMacro(name, JsonFileUtil::readjsonFile(source));
 }
 
 void CMacroControlUI::ExportMacro(const std::string& destination) {

@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -154,6 +155,10 @@ class CMacroControlUI : public CHorizontalLayoutUI {
   Json::Value ReadList() const;
   bool WriteList(const Json::Value& list) const;
   bool NameTaken(const std::string& name) const;
+  // A new macro at the end of the list: its entry in the list file, its
+  // file (from `contents`, when given), its row, chosen. The name; empty
+  // when the list file could not be written.
+  std::string AppendMacro(const std::string& name, const std::optional<std::string>& contents);
   int ParseDistance(const char* editName) const;
 
   std::string folder_;
