@@ -18,7 +18,7 @@
 //
 // Usage: bench_paint [--seconds N] [--frames N] [--part process|frame|all]
 // [--caches on|off|both] (defaults 20 s, 200 frames, all, both; --caches
-// narrows the frame part, for profiling one way alone). Needs Xvfb and openbox for part 1.
+// narrows either part to one way, for profiling or comparing runs of one way). Needs Xvfb and openbox for part 1.
 
 #include <sys/stat.h>
 #include <time.h>
@@ -160,13 +160,13 @@ double MeasureProgram(const ProcessRun& run, int seconds, const fs::path& root) 
   return 100.0 * (*cpu1 - *cpu0) / wall;
 }
 
-void ProgramPart(int seconds, const fs::path& root) {
+void ProgramPart(int seconds, const fs::path& root, const std::string& which) {
   std::printf("Whole ostrel process, %d s each, keyboard page animating (wave) with keyboard and mouse:\n",
               seconds);
   for (const char* screen : {"1366x768", "1920x1080"}) {
     const int dpi = std::strcmp(screen, "1920x1080") == 0 ? 144 : 96;
-    const double on = MeasureProgram({screen, true, true}, seconds, root);
-    const double off = MeasureProgram({screen, true, false}, seconds, root);
+    const double on = which != "off" ? MeasureProgram({screen, true, true}, seconds, root) : 0;
+    const double off = which != "on" ? MeasureProgram({screen, true, false}, seconds, root) : 0;
     std::printf("  %-9s (DPI %3d): caches on %6.2f %% of one core, caches off %6.2f %% (%.1fx)\n", screen, dpi,
                 on, off, on > 0 ? off / on : 0.0);
     std::fflush(stdout);
@@ -184,6 +184,7 @@ struct FrameFigures {
   double p95PaintUs = 0;
   double allocationsPerFrame = 0;
   double repaintedShare = 0;  // of the window's area, per frame
+  double p50UpdateUs = 0;      // the page setting its LED buttons' colours
 };
 
 double ThreadCpuUs() {
@@ -205,15 +206,18 @@ FrameFigures MeasureFrames(CMainWnd& window, CZantroveUSBDevice& page, int frame
   CPaintManagerUI* pm = window.GetPaintManager();
   const SIZE client = pm->GetClientSize();
   std::vector<double> paint;
+  std::vector<double> update;
   std::uint64_t allocations = 0;
   double repainted = 0;
   for (int i = 0; i < frames; ++i) {
     // The lighting moves on between two frames as it does under the timer.
     std::this_thread::sleep_for(50ms);
     const std::uint64_t a0 = bench::AllocationCount();
+    const double u0 = ThreadCpuUs();
     page.PushLightFrame();
     page.PushLightFrameZone2();
     page.PushLightFrameZone3();
+    update.push_back(ThreadCpuUs() - u0);
     for (const RECT& r : pm->GetDirtyRects())
       repainted += static_cast<double>(r.right - r.left) * (r.bottom - r.top);
     const double t0 = ThreadCpuUs();
@@ -227,6 +231,8 @@ FrameFigures MeasureFrames(CMainWnd& window, CZantroveUSBDevice& page, int frame
   f.meanPaintUs /= static_cast<double>(frames);
   f.p50PaintUs = paint[paint.size() / 2];
   f.p95PaintUs = paint[paint.size() * 95 / 100];
+  std::sort(update.begin(), update.end());
+  f.p50UpdateUs = update[update.size() / 2];
   f.allocationsPerFrame = static_cast<double>(allocations) / frames;
   f.repaintedShare = repainted / frames / (static_cast<double>(client.cx) * client.cy);
   return f;
@@ -272,9 +278,11 @@ bool FramePart(int frames, const fs::path& root, const std::string& which) {
           const FrameFigures f = MeasureFrames(*window, *page, frames);
           std::printf(
               "  DPI %3d (%ldx%ld), caches %-3s: paint mean %7.1f us, median %7.1f us, p95 %7.1f us; "
-              "%.1f allocations per frame; %.1f %% of the window repainted per frame\n",
+              "the page's update before it median %6.1f us; %.1f allocations per frame; "
+              "%.1f %% of the window repainted per frame\n",
               dpi, static_cast<long>(client.cx), static_cast<long>(client.cy), caches ? "on" : "off",
-              f.meanPaintUs, f.p50PaintUs, f.p95PaintUs, f.allocationsPerFrame, 100.0 * f.repaintedShare);
+              f.meanPaintUs, f.p50PaintUs, f.p95PaintUs, f.p50UpdateUs, f.allocationsPerFrame,
+              100.0 * f.repaintedShare);
           std::fflush(stdout);
         }
         CRenderEngine::SetPaintCaches(true);
@@ -310,7 +318,7 @@ int main(int argc, char** argv) {
   ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
   int status = 0;
   if (part == "all" || part == "frame") status |= ostrel::FramePart(frames, root / "frame", caches) ? 0 : 1;
-  if (part == "all" || part == "process") ostrel::ProgramPart(seconds, root / "process");
+  if (part == "all" || part == "process") ostrel::ProgramPart(seconds, root / "process", caches);
   fs::remove_all(root);
   return status;
 }

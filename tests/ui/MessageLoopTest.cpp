@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "UiTestWindow.h"
@@ -250,6 +251,50 @@ TEST_F(UiMessageLoop, PostsFromManyThreadsAllArriveInEachThreadsOrder) {
   for (int t = 0; t < kThreads; ++t) {
     ASSERT_EQ(seen[t].size(), static_cast<std::size_t>(kEach));
     for (int i = 0; i < kEach; ++i) ASSERT_EQ(seen[t][i], i);
+  }
+}
+
+// A window nobody sees is not painted, whatever changes in it; the moment
+// it shows again, what changed meanwhile is painted, all of it at once.
+TEST_F(UiMessageLoop, AnUnseenWindowIsNotPaintedAndIsCurrentOnceSeenAgain) {
+  struct Case {
+    const char* name;
+    std::function<void(HWND)> putAway;
+    std::function<void(HWND)> bringBack;
+  };
+  CMessageLoop& loop = CMessageLoop::Instance();
+  const Case cases[] = {
+      {"hidden", [](HWND h) { ShowWindow(h, SW_HIDE); }, [](HWND h) { ShowWindow(h, SW_SHOWNORMAL); }},
+      {"minimised", [](HWND h) { ShowWindow(h, SW_MINIMIZE); }, [](HWND h) { ShowWindow(h, SW_RESTORE); }},
+      {"covered whole by another window", [&](HWND h) { loop.SetObscured(h, true); },
+       [&](HWND h) { loop.SetObscured(h, false); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UiTestWindow w(kSimple);
+    ASSERT_NE(w.CreateShown(), nullptr);
+    HWND h = w.GetHWND();
+    CPaintManagerUI* pm = w.GetPaintManager();
+    Pump();
+    c.putAway(h);
+    Pump();
+    const int presents = Headless()->PresentCount();
+    CControlUI* ok = pm->FindControl("ok");
+    CControlUI* first = pm->FindControl("closebtn");
+    for (int frame = 0; frame < 5; ++frame) {
+      ok->SetBkColor(0xFF000010u + frame);
+      first->SetBkColor(0xFF100000u + frame);
+      Pump();
+    }
+    EXPECT_EQ(Headless()->PresentCount(), presents) << "painted while nobody saw it";
+    EXPECT_FALSE(pm->GetDirtyRects().empty());
+
+    c.bringBack(h);
+    Pump();
+    EXPECT_EQ(Headless()->PresentCount(), presents + 1) << "one paint for everything that changed";
+    EXPECT_TRUE(pm->GetDirtyRects().empty());
+    EXPECT_EQ(pm->GetPixel(ok->GetPos().left + 2, ok->GetPos().top + 2), 0xFF000014u);
+    EXPECT_EQ(pm->GetPixel(first->GetPos().left + 2, first->GetPos().top + 2), 0xFF100004u);
   }
 }
 

@@ -252,6 +252,19 @@ void CMessageLoop::InvalidateWindow(HWND hwnd) {
   if (rec) rec->paint_pending = true;
 }
 
+void CMessageLoop::SetObscured(HWND hwnd, bool obscured) {
+  if (WindowRecord* rec = Find(hwnd)) rec->obscured = obscured;
+}
+
+namespace {
+bool Seen(const WindowRecord& rec) { return rec.visible && !rec.minimized && !rec.obscured; }
+}  // namespace
+
+bool CMessageLoop::PaintDue(HWND hwnd) const {
+  auto it = windows_.find(hwnd);
+  return it != windows_.end() && it->second.paint_pending && Seen(it->second);
+}
+
 bool CMessageLoop::Post(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
   {
     std::lock_guard<std::mutex> lock(queue_mutex_);
@@ -343,7 +356,7 @@ bool CMessageLoop::TakeReady(Queued* out) {
     }
   }
   for (auto& [h, rec] : windows_) {
-    if (rec.paint_pending && rec.visible && !rec.minimized) {
+    if (rec.paint_pending && Seen(rec)) {
       rec.paint_pending = false;
       *out = Queued{MSG{h, WM_PAINT, 0, 0, GetTickCount()}, nullptr};
       return true;

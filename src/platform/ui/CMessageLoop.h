@@ -39,6 +39,10 @@ struct WindowRecord {
   bool maximized = false;
   bool enabled = true;
   bool topmost = false;
+  // Another window covers it whole (the window system says so): like a
+  // hidden or minimised window it is not painted; what changed meanwhile is
+  // painted as soon as any of it shows again.
+  bool obscured = false;
   bool paint_pending = false;
   bool destroying = false;
 };
@@ -65,6 +69,9 @@ class CMessageLoop {
   void SetWindowRect(HWND hwnd, const RECT& rect, bool notify);
   bool ShowWindow(HWND hwnd, int show);
   void InvalidateWindow(HWND hwnd);
+  void SetObscured(HWND hwnd, bool obscured);
+  // A paint is due and the window is seen: not hidden, minimised or covered.
+  bool PaintDue(HWND hwnd) const;
   HWND ActiveWindow() const { return active_; }
   void SetActiveWindow(HWND hwnd);
   // Destroys every window and forgets queued messages and timers (tests).

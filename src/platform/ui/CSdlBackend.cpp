@@ -182,6 +182,9 @@ std::unique_ptr<CSdlBackend> CSdlBackend::Create() {
   }
   std::unique_ptr<CSdlBackend> backend(new CSdlBackend());
   backend->wake_event_ = SDL_RegisterEvents(1);
+  // The X events themselves, for what SDL does not say: whether another
+  // window covers one of ours whole.
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   SDL_StartTextInput();
   backend->CheckDisplays();
   return backend;
@@ -251,7 +254,28 @@ bool CSdlBackend::CreateNativeWindow(HWND hwnd, const WindowCreateParams& params
   if (const Native* owner = Find(params.owner); owner && owner->window)
     SDL_SetWindowModalFor(window, owner->window);  // transient for its owner
   if (const Display* display = DisplayFor(hwnd)) native.dpi = display->dpi;
+  WatchVisibility(window);
   return true;
+}
+
+void CSdlBackend::WatchVisibility(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes)) return;
+  XSelectInput(info.info.x11.display, info.info.x11.window, attributes.your_event_mask | VisibilityChangeMask);
+}
+
+HWND CSdlBackend::WindowFromX11(unsigned long xid) const {
+  for (const auto& [hwnd, native] : windows_) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (native.window && SDL_GetWindowWMInfo(native.window, &info) && info.subsystem == SDL_SYSWM_X11 &&
+        info.info.x11.window == xid)
+      return hwnd;
+  }
+  return nullptr;
 }
 
 void CSdlBackend::DestroyNativeWindow(HWND hwnd) {
@@ -379,17 +403,31 @@ void CSdlBackend::BlitRects(Native& native, const RECT* dirty, std::size_t count
     UnionRect(&all, all, area);
   }
   if (blit_rects_.empty()) return;
-  SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(cairo_image_surface_get_data(native.frame), fw, fh,
-                                                           32, cairo_image_surface_get_stride(native.frame),
-                                                           SDL_PIXELFORMAT_ARGB8888);
-  if (!source) return;
-  SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
-  for (SDL_Rect& rect : blit_rects_) {
-    SDL_Rect to = rect;
-    SDL_BlitSurface(source, &rect, target, &to);
-    presented_pixels_ += static_cast<long long>(rect.w) * rect.h;
+  const unsigned char* data = cairo_image_surface_get_data(native.frame);
+  const int stride = cairo_image_surface_get_stride(native.frame);
+  const Uint32 format = target->format->format;
+  if ((format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) && !SDL_MUSTLOCK(target)) {
+    // The window's pixels are laid out as the frame's (a window without
+    // alpha ignores the top byte): rows are copied as they are.
+    auto* pixels = static_cast<unsigned char*>(target->pixels);
+    for (const SDL_Rect& rect : blit_rects_) {
+      for (int y = rect.y; y < rect.y + rect.h; ++y)
+        std::memcpy(pixels + static_cast<std::ptrdiff_t>(y) * target->pitch + rect.x * 4,
+                    data + static_cast<std::ptrdiff_t>(y) * stride + rect.x * 4, static_cast<std::size_t>(rect.w) * 4);
+      presented_pixels_ += static_cast<long long>(rect.w) * rect.h;
+    }
+  } else {
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(data), fw, fh, 32, stride,
+                                                             SDL_PIXELFORMAT_ARGB8888);
+    if (!source) return;
+    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+    for (SDL_Rect& rect : blit_rects_) {
+      SDL_Rect to = rect;
+      SDL_BlitSurface(source, &rect, target, &to);
+      presented_pixels_ += static_cast<long long>(rect.w) * rect.h;
+    }
+    SDL_FreeSurface(source);
   }
-  SDL_FreeSurface(source);
   SDL_UpdateWindowSurfaceRects(native.window, blit_rects_.data(), static_cast<int>(blit_rects_.size()));
   last_present_ = all;
 }
@@ -680,6 +718,14 @@ void CSdlBackend::Translate(const SDL_Event& event) {
     case SDL_DISPLAYEVENT:
       CheckDisplays();
       return;
+    case SDL_SYSWMEVENT: {
+      const SDL_SysWMmsg* msg = event.syswm.msg;
+      if (!msg || msg->subsystem != SDL_SYSWM_X11 || msg->msg.x11.event.type != VisibilityNotify) return;
+      const XVisibilityEvent& visibility = msg->msg.x11.event.xvisibility;
+      if (HWND hwnd = WindowFromX11(visibility.window))
+        Loop().SetObscured(hwnd, visibility.state == VisibilityFullyObscured);
+      return;
+    }
     default:
       return;
   }
@@ -765,6 +811,14 @@ void CSdlBackend::TranslateWindowEvent(HWND hwnd, const SDL_WindowEvent& event) 
   if (!native || !rec) return;
   switch (event.event) {
     case SDL_WINDOWEVENT_EXPOSED: {
+      // What changed while nothing of the window showed is painted before
+      // the window is shown again: the picture is current at once.
+      if (Loop().PaintDue(hwnd)) {
+        rec->paint_pending = false;
+        Loop().Send(hwnd, WM_PAINT, 0, 0);
+        native = Find(hwnd);
+        if (!native) return;
+      }
       int w = 0;
       int h = 0;
       SDL_GetWindowSize(native->window, &w, &h);

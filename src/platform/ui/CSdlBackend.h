@@ -69,6 +69,8 @@ class CSdlBackend : public IWindowBackend {
   SDL_HitTestResult HitTest(HWND hwnd, POINT client) const;
   // Turns one SDL event into window messages (also used by tests).
   void Translate(const SDL_Event& event);
+  // The window of an X window id, or null.
+  HWND WindowFromX11(unsigned long xid) const;
 
   // One monitor: its rectangle on the desktop and its dots per inch.
   struct Display {
@@ -92,6 +94,8 @@ class CSdlBackend : public IWindowBackend {
     RECT suggested{};  // WM_DPICHANGED's lParam points here
   };
   CSdlBackend();
+  // Asks the window system to say when the window is covered whole or shows again.
+  static void WatchVisibility(SDL_Window* window);
   Native* Find(HWND hwnd);
   const Native* Find(HWND hwnd) const;
   void Blit(HWND hwnd, Native& native, const RECT& dirty);
