@@ -185,6 +185,84 @@ TEST_F(UiMessageLoop, QuitInsideAModalLoopReachesTheOuterLoop) {
   EXPECT_EQ(CMessageLoop::Instance().Run(), 3);
 }
 
+// A quit left for the real loop keeps timers from firing in a pump; the
+// clock still reaches its target, and they fire once the quit is taken.
+TEST_F(UiMessageLoop, TimersKeptBackByAPendingQuitDoNotHoldTheClock) {
+  UiTestWindow w(kSimple);
+  ASSERT_NE(w.CreateShown(), nullptr);
+  auto fired = [&] {
+    int n = 0;
+    for (const MSG& m : w.custom)
+      if (m.message == WM_TIMER && m.wParam == 1041) ++n;
+    return n;
+  };
+  // A clock held by a kept-back timer pumps for ever: past many idle turns
+  // the guard takes the quit itself, which lets the clock go on.
+  int idleTurns = 0;
+  bool quitTaken = false;
+  Headless()->SetIdleHandler([&] {
+    if (++idleTurns > 1000 && !quitTaken) {
+      quitTaken = true;
+      MSG m;
+      while (CMessageLoop::Instance().GetMessage(&m)) CMessageLoop::Instance().Dispatch(m);
+    }
+    return false;
+  });
+  SetTimer(w.GetHWND(), 1041, 100);
+  PostQuitMessage(4);
+  const DWORD start = GetTickCount();
+  Advance(350);
+  Headless()->SetIdleHandler({});
+  ASSERT_FALSE(quitTaken) << "the clock waited for a timer the pump kept back";
+  EXPECT_EQ(GetTickCount() - start, 350u);
+  EXPECT_EQ(fired(), 0);
+  EXPECT_EQ(CMessageLoop::Instance().Run(), 4);
+  // Overdue now: it fires in the next pump, then keeps its period.
+  Advance(0);
+  EXPECT_EQ(fired(), 1);
+  Advance(99);
+  EXPECT_EQ(fired(), 1);
+  Advance(1);
+  EXPECT_EQ(fired(), 2);
+}
+
+// A handler's modal loop jumps the clock to its own timers, past the target
+// of the Advance that dispatched it; the clock stays there.
+TEST_F(UiMessageLoop, AModalLoopInsideAdvanceNeverTurnsTheClockBack) {
+  UiTestWindow owner(kSimple);
+  ASSERT_NE(owner.CreateShown(), nullptr);
+  UiTestWindow dialog(kSimple);
+  const DWORD start = GetTickCount();
+  DWORD closedAt = 0;
+  dialog.onCustom = [&](UINT m, WPARAM id, LPARAM, BOOL&) -> LRESULT {
+    if (m == WM_TIMER && id == 1052) {
+      closedAt = GetTickCount();
+      dialog.Close(1);
+    }
+    return 0;
+  };
+  owner.onCustom = [&](UINT m, WPARAM id, LPARAM, BOOL&) -> LRESULT {
+    if (m == WM_TIMER && id == 1051) {
+      KillTimer(owner.GetHWND(), 1051);
+      dialog.Create(owner.GetHWND(), "dialog", WS_POPUP, 0, 0, 0, 0, 0);
+      SetTimer(dialog.GetHWND(), 1052, 500);
+      dialog.ShowModal();
+    }
+    return 0;
+  };
+  SetTimer(owner.GetHWND(), 1051, 100);
+  Advance(150);
+  EXPECT_EQ(closedAt - start, 600u);
+  EXPECT_EQ(GetTickCount() - start, 600u);
+  // Time goes on from there.
+  SetTimer(owner.GetHWND(), 1053, 10);
+  Advance(10);
+  int later = 0;
+  for (const MSG& m : owner.custom)
+    if (m.message == WM_TIMER && m.wParam == 1053) ++later;
+  EXPECT_EQ(later, 1);
+}
+
 }  // namespace
 }  // namespace ostrel::test
 

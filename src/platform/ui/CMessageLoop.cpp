@@ -367,6 +367,7 @@ bool CMessageLoop::TakeReady(Queued* out) {
   for (Timer& t : timers_)
     if (t.due <= now && (!earliest || t.due < earliest->due)) earliest = &t;
   if (earliest) {
+    ++timers_taken_;
     earliest->due = now + earliest->period;
     *out = Queued{MSG{earliest->hwnd, WM_TIMER, earliest->id, 0, GetTickCount()}, nullptr, earliest->proc};
     return true;
@@ -503,14 +504,25 @@ int CMessageLoop::PumpPending() {
 
 void CMessageLoop::AdvanceClock(DWORD ms) {
   if (!virtual_clock_) return;
-  std::uint64_t target = virtual_now_ + ms;
+  const std::uint64_t target = virtual_now_ + ms;
+  std::uint64_t taken = timers_taken_;
   PumpPending();
-  for (;;) {
+  bool fired = timers_taken_ != taken;
+  // Never backwards: a modal loop run by a handler may have moved the clock
+  // past the target already.
+  while (virtual_now_ < target) {
+    const std::uint64_t now = virtual_now_;
+    // A pump fires every timer that is due unless something keeps it back (a
+    // quit left for the real loop, the step limit). After a pump that fired
+    // none, those do not hold the clock: it goes on to the next later due
+    // time, and they fire, earliest first, once the loop takes them.
     std::uint64_t next = target;
-    for (const Timer& t : timers_) next = std::min(next, std::max(t.due, virtual_now_.load()));
+    for (const Timer& t : timers_)
+      if (t.due > now || fired) next = std::min(next, std::max(t.due, now));
     virtual_now_ = next;
+    taken = timers_taken_;
     PumpPending();
-    if (next >= target) break;
+    fired = timers_taken_ != taken;
   }
 }
 

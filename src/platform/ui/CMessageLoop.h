@@ -115,6 +115,8 @@ class CMessageLoop {
   void UseVirtualClock(bool on);
   bool VirtualClock() const { return virtual_clock_; }
   // Moves the virtual clock on in timer order, dispatching as it goes.
+  // Timers a pump keeps back (a quit is pending) stay due without holding
+  // the clock.
   void AdvanceClock(DWORD ms);
 
  private:
@@ -151,6 +153,8 @@ class CMessageLoop {
   std::function<int()> idle_hook_;
 
   std::vector<Timer> timers_;
+  // How many timers TakeReady has handed out (AdvanceClock sees progress).
+  std::uint64_t timers_taken_ = 0;
 
   std::mutex registered_mutex_;
   std::unordered_map<std::string, UINT> registered_;
