@@ -23,6 +23,8 @@ class CMpDevicePowerUI : public CHorizontalLayoutUI {
   static constexpr std::size_t kSupplyByte = 1;
   static constexpr std::size_t kWirelessByte = 3;
   static constexpr std::size_t kPhoneByte = 5;
+  // Supply states (byte 1): 0 on battery, 1 charging, 2 the plain power icon.
+  static constexpr std::uint8_t kSupplyCharging = 1;
 
   CMpDevicePowerUI() = default;
   ~CMpDevicePowerUI() override = default;

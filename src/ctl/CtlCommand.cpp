@@ -38,6 +38,7 @@ constexpr HelpEntry kHelp[] = {
      "                            changes as they happen\n"
      "  show | hide | quit        the window\n"
      "  autostart [on|off]        starting with the session (works without Ostrel running)\n"
+     "  update check              asks the update service as the settings window does\n"
      "\n"
      "MODEL is keyboard, mouse, mousepad or headset; its groups:\n"
      "  profile                   list, switch, add, copy, rename, delete, import,\n"
@@ -45,6 +46,9 @@ constexpr HelpEntry kHelp[] = {
      "  dpi                       the mouse's DPI stages\n"
      "  rate                      the polling rate\n"
      "  lighting                  effect, colour, brightness, speed ... per zone\n"
+     "  key                       key assignments: list, set, default\n"
+     "  macro                     macros: list, import, export, delete, download\n"
+     "  shooting                  the mouse's guns: list, import, export, reset, download\n"
      "\n"
      "Options:\n"
      "  --json      reading verbs print one JSON document (monitor: one per event)\n"
@@ -55,8 +59,9 @@ constexpr HelpEntry kHelp[] = {
      "3 Ostrel is not running.\n"},
     {"list",
      "Usage: ostrelctl list [--json]\n"
-     "Lists every device model: whether it is connected, its firmware and its\n"
-     "active profile.\n"},
+     "Lists every device model: whether it is connected, its firmware, its\n"
+     "battery level (read from the device; - when it tells none) and its active\n"
+     "profile.\n"},
     {"monitor",
      "Usage: ostrelctl monitor [--json]\n"
      "Prints one line per event until Ostrel ends (or Ctrl+C):\n"
@@ -65,6 +70,12 @@ constexpr HelpEntry kHelp[] = {
     {"show", "Usage: ostrelctl show\nShows the window and brings it to the front.\n"},
     {"hide", "Usage: ostrelctl hide\nHides the window; Ostrel goes on running.\n"},
     {"quit", "Usage: ostrelctl quit\nEnds Ostrel, as the tray menu's exit does.\n"},
+    {"update",
+     "Usage: ostrelctl update check [--json]\n"
+     "Asks the update service about the program and the connected devices'\n"
+     "firmware, as the settings window does; prints each with its installed\n"
+     "version and, when a newer one is offered, that one. Refused when the\n"
+     "service cannot be reached.\n"},
     {"autostart",
      "Usage: ostrelctl autostart [on|off]\n"
      "Without an argument prints on or off; on writes the session's autostart\n"
@@ -75,7 +86,10 @@ constexpr HelpEntry kHelp[] = {
      "  profile    the device's profiles (ostrelctl MODEL profile --help)\n"
      "  dpi        the mouse's DPI stages (ostrelctl mouse dpi --help)\n"
      "  rate       the polling rate (ostrelctl MODEL rate --help)\n"
-     "  lighting   the lighting zones (ostrelctl MODEL lighting --help)\n"},
+     "  lighting   the lighting zones (ostrelctl MODEL lighting --help)\n"
+     "  key        the key assignments (ostrelctl MODEL key --help)\n"
+     "  macro      the macros (ostrelctl MODEL macro --help)\n"
+     "  shooting   the mouse's guns (ostrelctl mouse shooting --help)\n"},
     {"dpi",
      "Usage: ostrelctl mouse dpi [--json]              the five stages\n"
      "       ostrelctl mouse dpi set STAGE X [Y]        a stage's DPI (Y follows X unless given)\n"
@@ -92,6 +106,27 @@ constexpr HelpEntry kHelp[] = {
      "             [--direction left|right] [--multicolour on|off]\n"
      "The zone is main unless given (logo and strip are the keyboard's); only the\n"
      "values given change.\n"},
+    {"key",
+     "Usage: ostrelctl MODEL key list [--json]          every key with its function\n"
+     "       ostrelctl MODEL key functions [--json]     the functions a key can be given\n"
+     "       ostrelctl MODEL key set KEY FUNCTION       FUNCTION as the window shows it:\n"
+     "                                                  \"Middle button\", \"Ctrl+C\", a macro's name, disabled\n"
+     "       ostrelctl MODEL key default KEY            the key's own function back\n"
+     "KEY is the key's number from key list or its name there.\n"},
+    {"macro",
+     "Usage: ostrelctl MODEL macro list [--json]        the macros by number and name\n"
+     "       ostrelctl MODEL macro import FILE          a .mac file as a new macro (prints its name)\n"
+     "       ostrelctl MODEL macro export NAME FILE     the macro's file, unchanged, to FILE\n"
+     "       ostrelctl MODEL macro delete NAME          keys playing it get their own function back\n"
+     "       ostrelctl MODEL macro download             the macros to the device\n"
+     "MODEL is keyboard or mouse.\n"},
+    {"shooting",
+     "Usage: ostrelctl mouse shooting list [--json]        the four guns\n"
+     "       ostrelctl mouse shooting import GUN FILE      a gun's shooting file over the gun\n"
+     "       ostrelctl mouse shooting export GUN FILE      the gun's file, unchanged, to FILE\n"
+     "       ostrelctl mouse shooting reset GUN            the gun back to its defaults\n"
+     "       ostrelctl mouse shooting download             the four guns to the mouse\n"
+     "GUN is 1 to 4 or the gun's name as list gives it.\n"},
     {"profile",
      "Usage: ostrelctl MODEL profile list [--json]\n"
      "       ostrelctl MODEL profile set NAME        make NAME the active profile\n"
@@ -189,11 +224,16 @@ int List(Invocation& in) {
     return CtlCommand::kDone;
   }
   in.out << std::left << std::setw(10) << "MODEL" << std::setw(14) << "STATE" << std::setw(10) << "FIRMWARE"
-         << "PROFILE\n";
+         << std::setw(16) << "BATTERY" << "PROFILE\n";
   for (const Json::Value& d : devices) {
     const bool connected = d["connected"].asBool();
+    // "57%", "57% charging", or "-" when the device tells no level.
+    const int level = d["battery"].isInt() ? d["battery"].asInt() : -1;
+    std::string battery = "-";
+    if (connected && level >= 0)
+      battery = std::to_string(level) + "%" + (d["charging"].asBool() ? " charging" : "");
     in.out << std::setw(10) << d["model"].asString() << std::setw(14) << (connected ? "connected" : "not connected")
-           << std::setw(10) << (connected ? d["firmware"].asString() : "-")
+           << std::setw(10) << (connected ? d["firmware"].asString() : "-") << std::setw(16) << battery
            << (connected ? d["profile"].asString() : "-") << "\n";
   }
   return CtlCommand::kDone;
@@ -238,6 +278,32 @@ int Autostart(Invocation& in) {
     return CtlCommand::kDone;
   }
   return Usage(in, "autostart", "autostart takes on or off, not \"" + in.words[1] + "\"");
+}
+
+int Update(Invocation& in) {
+  if (in.words.size() != 2 || in.words[1] != "check") return Usage(in, "update", "update takes check");
+  Json::Value result;
+  int status = 0;
+  if (!Call(in, "CheckUpdates", "", Json::Value(Json::arrayValue), &result, &status)) return status;
+  if (in.json) {
+    Json::Value document(Json::objectValue);
+    document["updates"] = result;
+    PrintJson(in, document);
+    return status;
+  }
+  for (const Json::Value& u : result) {
+    in.out << std::left << std::setw(16) << u["name"].asString() << std::setw(12) << u["installed"].asString();
+    const std::string state = u["status"].asString();
+    if (state == "offered") {
+      in.out << "update available: " << u["offered"].asString();
+    } else if (state == "current") {
+      in.out << "up to date";
+    } else {
+      in.out << "no answer";
+    }
+    in.out << "\n";
+  }
+  return status;
 }
 
 int Monitor(Invocation& in) {
@@ -452,6 +518,112 @@ int Lighting(Invocation& in) {
   return status;
 }
 
+int Key(Invocation& in) {
+  const std::string& model = in.words[0];
+  if (in.words.size() < 3) return Usage(in, "key", "which key operation?");
+  const std::string& op = in.words[2];
+  Json::Value result;
+  int status = 0;
+  if ((op == "list" || op == "functions") && in.words.size() == 3) {
+    if (!Call(in, op == "list" ? "ListKeys" : "ListKeyFunctions", "s", Args({model}), &result, &status))
+      return status;
+    if (in.json) {
+      Json::Value document(Json::objectValue);
+      document["model"] = model;
+      document[op == "list" ? "keys" : "functions"] = result;
+      PrintJson(in, document);
+    } else if (op == "list") {
+      for (const Json::Value& k : result)
+        in.out << std::left << std::setw(5) << k["key"].asInt() << std::setw(20) << k["name"].asString()
+               << k["function"].asString() << (k["default"].asBool() ? "" : "  (changed)") << "\n";
+    } else {
+      for (const Json::Value& f : result) in.out << f.asString() << "\n";
+    }
+    return status;
+  }
+  if (in.json) return Usage(in, "key", "--json is for reading verbs");
+  if (op == "set" && in.words.size() == 5) {
+    Call(in, "SetKey", "sss", Args({model, in.words[3], in.words[4]}), nullptr, &status);
+    return status;
+  }
+  if (op == "default" && in.words.size() == 4) {
+    Call(in, "DefaultKey", "ss", Args({model, in.words[3]}), nullptr, &status);
+    return status;
+  }
+  return Usage(in, "key", "wrong key operation: " + op);
+}
+
+int Macro(Invocation& in) {
+  const std::string& model = in.words[0];
+  if (in.words.size() < 3) return Usage(in, "macro", "which macro operation?");
+  const std::string& op = in.words[2];
+  const std::size_t extra = in.words.size() - 3;
+  Json::Value result;
+  int status = 0;
+  if (op == "list" && extra == 0) {
+    if (!Call(in, "ListMacros", "s", Args({model}), &result, &status)) return status;
+    if (in.json) {
+      Json::Value document(Json::objectValue);
+      document["model"] = model;
+      document["macros"] = result;
+      PrintJson(in, document);
+    } else {
+      for (const Json::Value& m : result)
+        in.out << std::left << std::setw(5) << m["number"].asInt() << m["name"].asString() << "\n";
+    }
+    return status;
+  }
+  if (in.json) return Usage(in, "macro", "--json is for reading verbs");
+  if (op == "import" && extra == 1) {
+    if (Call(in, "ImportMacro", "ss", Args({model, Absolute(in.words[3])}), &result, &status))
+      in.out << result.asString() << "\n";
+  } else if (op == "export" && extra == 2) {
+    Call(in, "ExportMacro", "sss", Args({model, in.words[3], Absolute(in.words[4])}), nullptr, &status);
+  } else if (op == "delete" && extra == 1) {
+    Call(in, "DeleteMacro", "ss", Args({model, in.words[3]}), nullptr, &status);
+  } else if (op == "download" && extra == 0) {
+    Call(in, "DownloadMacros", "s", Args({model}), nullptr, &status);
+  } else {
+    return Usage(in, "macro", "wrong macro operation: " + op);
+  }
+  return status;
+}
+
+int Shooting(Invocation& in) {
+  const std::string& model = in.words[0];
+  if (in.words.size() < 3) return Usage(in, "shooting", "which shooting operation?");
+  const std::string& op = in.words[2];
+  const std::size_t extra = in.words.size() - 3;
+  Json::Value result;
+  int status = 0;
+  if (op == "list" && extra == 0) {
+    if (!Call(in, "ListGuns", "s", Args({model}), &result, &status)) return status;
+    if (in.json) {
+      Json::Value document(Json::objectValue);
+      document["model"] = model;
+      document["guns"] = result;
+      PrintJson(in, document);
+    } else {
+      for (const Json::Value& g : result)
+        in.out << (g["shown"].asBool() ? "* " : "  ") << g["gun"].asInt() << " " << g["name"].asString() << "\n";
+    }
+    return status;
+  }
+  if (in.json) return Usage(in, "shooting", "--json is for reading verbs");
+  if (op == "import" && extra == 2) {
+    Call(in, "ImportShootData", "sss", Args({model, in.words[3], Absolute(in.words[4])}), nullptr, &status);
+  } else if (op == "export" && extra == 2) {
+    Call(in, "ExportShootData", "sss", Args({model, in.words[3], Absolute(in.words[4])}), nullptr, &status);
+  } else if (op == "reset" && extra == 1) {
+    Call(in, "ResetShootData", "ss", Args({model, in.words[3]}), nullptr, &status);
+  } else if (op == "download" && extra == 0) {
+    Call(in, "DownloadShootData", "s", Args({model}), nullptr, &status);
+  } else {
+    return Usage(in, "shooting", "wrong shooting operation: " + op);
+  }
+  return status;
+}
+
 int Device(Invocation& in) {
   if (in.words.size() < 2) return Usage(in, "MODEL", "what should the " + in.words[0] + " do?");
   const std::string& group = in.words[1];
@@ -459,6 +631,9 @@ int Device(Invocation& in) {
   if (group == "dpi") return Dpi(in);
   if (group == "rate") return Rate(in);
   if (group == "lighting") return Lighting(in);
+  if (group == "key") return Key(in);
+  if (group == "macro") return Macro(in);
+  if (group == "shooting") return Shooting(in);
   return Usage(in, "MODEL", "unknown group: " + group);
 }
 
@@ -514,6 +689,7 @@ int CtlCommand::Run(const std::vector<std::string>& arguments, std::ostream& out
   if (verb == "hide") return Window(in, "Hide");
   if (verb == "quit") return Window(in, "Quit");
   if (verb == "autostart") return Autostart(in);
+  if (verb == "update") return Update(in);
   if (IsModel(verb)) return Device(in);
   return Usage(in, "", "unknown verb: " + verb);
 }

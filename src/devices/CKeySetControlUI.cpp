@@ -422,6 +422,19 @@ void CKeySetControlUI::OnComboSelected(const CDuiString& name) {
   StoreFromControls();
 }
 
+KeyPanelStoreOutcome CKeySetControlUI::AssignAction(const KeyAction& action) {
+  const KeyEntry stored = model_.entry();
+  ApplyView(model_.setAssignment({action, stored.defaultAction}));
+  const KeyPanelStoreOutcome outcome = model_.Store(ReadControls());
+  if (outcome.stored) {
+    if (storedHandler_) storedHandler_();
+    setButtonsEnabled(true);
+  } else if (outcome.view) {
+    ApplyView(*outcome.view);
+  }
+  return outcome;
+}
+
 void CKeySetControlUI::StoreFromControls() { ActOn(model_.Store(ReadControls())); }
 
 void CKeySetControlUI::ActOn(const KeyPanelStoreOutcome& outcome) {

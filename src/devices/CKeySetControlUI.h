@@ -102,6 +102,13 @@ class CKeySetControlUI : public CHorizontalLayoutUI, public IMessageFilterUI {
   KeyPanelControls ReadControls() const;
   void ApplyView(const KeyPanelView& view);
 
+  // The selected key's function set from outside the panel (a script): the
+  // controls show `action`, and the key gets what they hold as a click on
+  // "key_butt_keysave" gives it (the page's key texts follow, its save
+  // buttons are enabled). A refused change shows the key's stored entry
+  // again; no message is shown, the caller reports it.
+  KeyPanelStoreOutcome AssignAction(const KeyAction& action);
+
   // Captured keys posted from the capture thread.
   LRESULT MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) override;
   static constexpr UINT kCapturedKeyMessage = 0x8000 + 0x4B53;  // WM_APP + 'KS'

@@ -477,6 +477,10 @@ void CZantroveKeyboardDevice::RefreshControls() {
   m_controls.Show(m_system);
 }
 
+std::vector<KeyButtonText> CZantroveKeyboardDevice::KeyAssignmentTexts() const {
+  return KeyTextRefresh::Keyboard(m_keys.Entries(), MacroNames(), &Translate);
+}
+
 void CZantroveKeyboardDevice::refreshKeyTexts() {
   const std::vector<std::string> names = MacroNames();
   const std::vector<KeyButtonText> texts = KeyTextRefresh::Keyboard(m_keys.Entries(), names, &Translate);

@@ -92,6 +92,12 @@ class CZantroveKeyboardDevice : public CZantroveUSBDevice {
                             std::uint32_t w4, std::uint32_t w5, std::uint32_t w6, std::uint16_t h,
                             std::uint8_t b) override;
   void showKey(int index) override;
+  CKeySetControlUI* KeyAssignmentPanel() const override { return m_pKeySetPanel; }
+  const KeyList* KeyAssignments() const override { return &m_keys; }
+  std::vector<KeyButtonText> KeyAssignmentTexts() const override;
+  std::vector<std::string> KeyMacroNames() const override { return MacroNames(); }
+  void SaveKeyAssignments() override { SaveKeysToDevice(); }
+  MacroEditorBinding* MacroEditor() override { return m_macroBinding.Editor() ? &m_macroBinding : nullptr; }
 
   void OnPageNotify(TNotifyUI& msg) override;
 

@@ -8,6 +8,7 @@
 #include "devices/FactoryKeyTable.h"
 #include "devices/KeyAssignmentEditor.h"
 #include "devices/KeySaveToDevice.h"
+#include "devices/KeyTextRefresh.h"
 #include "devices/KeyTableWriter.h"
 #include "devices/LearnedKeySlots.h"
 #include "devices/MacroDownload.h"
@@ -579,6 +580,12 @@ void CZantroveMouseDevice::SelectKeyListRow() {
   // Quietly: the row shows which key is open, wherever it was opened.
   if (auto* list = As<CListUI>(Find(KeyPanelBinding::kKeyInfoListName), "List"))
     list->SelectItem(GetSelectedKey(), false, false);
+}
+
+std::vector<KeyButtonText> CZantroveMouseDevice::KeyAssignmentTexts() const {
+  return KeyTextRefresh::Mouse(m_keyPanel.Keys().Entries(), m_keyPanel.MacroNames(), [](std::string_view key) {
+    return CResourceManager::GetInstance()->GetText(std::string(key).c_str()).str();
+  });
 }
 
 void CZantroveMouseDevice::RefreshKeyTexts() {

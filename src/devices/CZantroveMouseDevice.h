@@ -71,6 +71,12 @@ class CZantroveMouseDevice : public CZantroveUSBDevice {
                        std::uint8_t b) override;
   void showKey(int index) override;
   void OnPageNotify(TNotifyUI& msg) override;
+  CKeySetControlUI* KeyAssignmentPanel() const override { return m_pKeySetPanel; }
+  const KeyList* KeyAssignments() const override { return &m_keyPanel.Keys(); }
+  std::vector<KeyButtonText> KeyAssignmentTexts() const override;
+  std::vector<std::string> KeyMacroNames() const override { return m_keyPanel.MacroNames(); }
+  void SaveKeyAssignments() override { SaveKeysToDevice(); }
+  MacroEditorBinding* MacroEditor() override { return m_macroBinding.Editor() ? &m_macroBinding : nullptr; }
 
   // The page's own first operation: finds the key and light buttons and the
   // sub-panels of the layout.

@@ -264,8 +264,13 @@ LedColour CZantroveUSBDevice::GetLedColour(int index) const {
   return m_lighting->GetLedColour(index);
 }
 
-void CZantroveUSBDevice::ReadPowerState() {
-  if (!m_commandChannel.IsConnected()) return;
+void CZantroveUSBDevice::ReadPowerState() { ReadPowerState(PowerStateDone()); }
+
+void CZantroveUSBDevice::ReadPowerState(PowerStateDone done) {
+  if (!m_commandChannel.IsConnected()) {
+    if (done) done({});
+    return;
+  }
   struct PowerRead {
     int result = kResultNoReply;
     std::array<std::uint8_t, kPowerStatusSize> status{};
@@ -278,10 +283,14 @@ void CZantroveUSBDevice::ReadPowerState() {
         read.status = operations->PowerStatus();
         return read;
       },
-      [this](const PowerRead& read) {
+      [this, done](const PowerRead& read) {
         // A failed read leaves the indicator as it was.
-        if (read.result != kResultOk) return;
+        if (read.result != kResultOk) {
+          if (done) done({});
+          return;
+        }
         if (m_pPowerIndicator) m_pPowerIndicator->UpdatePowerStatus(read.status, m_powerPolling != 0);
+        if (done) done(read.status);
       });
 }
 

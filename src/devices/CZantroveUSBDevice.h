@@ -32,6 +32,7 @@
 #include "devicelink/DeviceProtocol.h"
 #include "devicelink/DeviceTypeTraits.h"
 #include "devicelink/NotificationReader.h"
+#include "devices/KeyTextRefresh.h"
 #include "devices/PageDeviceWorker.h"
 #include "lighting/ILightControlHost.h"
 #include "lighting/LedColour.h"
@@ -51,6 +52,9 @@ class CDeviceKeyButtonUI;
 class CDeviceOptionUI;
 class CLightControlUI;
 class CMpDevicePowerUI;
+class CKeySetControlUI;
+class KeyList;
+class MacroEditorBinding;
 class CTabLayoutUI;
 struct TNotifyUI;
 
@@ -101,6 +105,10 @@ class CZantroveUSBDevice : public CHorizontalLayoutUI, public ILightControlHost 
   virtual void ReservedOperation18() {}                    // 18
   // Every page type reads and shows the power state the same way.
   virtual void ReadPowerState();                                                                   // 19
+  // The same read, then `done` on the window thread with the record the
+  // indicator was given (empty when the read failed or nothing is connected).
+  using PowerStateDone = std::function<void(std::span<const std::uint8_t> record)>;
+  void ReadPowerState(PowerStateDone done);
   virtual int LoadActiveProfile() { return 0; }                                                    // 20
   virtual void RefreshControls() {}                                                                // 21
   virtual void ValidateMacroKeys() {}                                                              // 22
@@ -135,6 +143,21 @@ class CZantroveUSBDevice : public CHorizontalLayoutUI, public ILightControlHost 
                                     std::uint32_t w4, std::uint32_t w5, std::uint32_t w6, std::uint16_t h,
                                     std::uint8_t b);          // 44
   virtual void showKey(int index) { m_selectedKey = index; }  // 45
+
+  // ---- Key assignments, as the key panel shows and changes them
+  // The page's key assignment panel; null on a page without one.
+  virtual CKeySetControlUI* KeyAssignmentPanel() const { return nullptr; }
+  // The keys' entries in key button order; null on a page without keys.
+  virtual const KeyList* KeyAssignments() const { return nullptr; }
+  // The texts the key buttons show for the keys, in the same order.
+  virtual std::vector<KeyButtonText> KeyAssignmentTexts() const { return {}; }
+  // The macro names the key panel offers.
+  virtual std::vector<std::string> KeyMacroNames() const { return {}; }
+  // What a click on the panel's "key_butt_prosave" does: macros and keys
+  // to the device, the profile to its file.
+  virtual void SaveKeyAssignments() {}
+  // The macro editor's sequences; null on a page without macros.
+  virtual MacroEditorBinding* MacroEditor() { return nullptr; }
 
   // ---- Window notifications routed to the current page ----
   // The lighting panel's controls, the per-key colouring of the keyboard's

@@ -79,19 +79,44 @@ void MacroEditorBinding::AddMacro() {
 void MacroEditorBinding::DeleteMacro() {
   if (!editor_ || editor_->SelectedMacro() < 0) return;
   if (!Ask("message_text_4")) return;
+  const std::vector<KeyEntry> keys = page_.keys ? page_.keys() : std::vector<KeyEntry>{};
+  if (PlaysMacro(keys, editor_->SelectedMacro()) && !Ask("message_text_2")) return;
+  DeleteSelected();
+}
+
+bool MacroEditorBinding::DeleteSelected() {
   const int number = editor_->SelectedMacro();
   std::vector<KeyEntry> keys = page_.keys ? page_.keys() : std::vector<KeyEntry>{};
-  if (PlaysMacro(keys, number) && !Ask("message_text_2")) return;
   const bool changed = RenumberAfterDelete(keys, number);
   if (changed && page_.storeKeys) page_.storeKeys(keys);
   const int deleted = editor_->DeleteMacro();
-  if (deleted < 0) return;
+  if (deleted < 0) return false;
   if (CKeySetControlUI* panel = page_.keyPanel ? page_.keyPanel() : nullptr) panel->removeMacroName(deleted);
   if (page_.reloadNames) page_.reloadNames();
   if (changed) {
     if (page_.refreshKeyTexts) page_.refreshKeyTexts();
     if (page_.saveToDevice) page_.saveToDevice();
   }
+  return true;
+}
+
+bool MacroEditorBinding::DeleteMacroAt(int number) {
+  if (!editor_ || !editor_->SelectMacroAt(number)) return false;
+  return DeleteSelected();
+}
+
+std::string MacroEditorBinding::ImportMacroFrom(const std::string& path) {
+  if (!editor_ || path.empty()) return {};
+  const std::string name = editor_->ImportMacro(path);
+  if (name.empty()) return {};
+  if (CKeySetControlUI* panel = page_.keyPanel ? page_.keyPanel() : nullptr) panel->addMacroName(name);
+  if (page_.reloadNames) page_.reloadNames();
+  return name;
+}
+
+bool MacroEditorBinding::ExportMacroTo(int number, const std::string& path) {
+  if (!editor_ || !editor_->SelectMacroAt(number)) return false;
+  return editor_->ExportMacro(path);
 }
 
 void MacroEditorBinding::RenameMacro() {
@@ -114,10 +139,7 @@ void MacroEditorBinding::ImportMacro() {
   const std::string filter = CResourceManager::GetInstance()->GetText(kMacroFilterText).str();
   std::string path;
   if (!host->ChooseOpenFile(filter, kMacroFilterPattern, &path) || path.empty()) return;
-  const std::string name = editor_->ImportMacro(path);
-  if (name.empty()) return;
-  if (CKeySetControlUI* panel = page_.keyPanel ? page_.keyPanel() : nullptr) panel->addMacroName(name);
-  if (page_.reloadNames) page_.reloadNames();
+  ImportMacroFrom(path);
 }
 
 void MacroEditorBinding::ExportMacro() {

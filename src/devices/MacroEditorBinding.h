@@ -53,6 +53,14 @@ class MacroEditorBinding {
   void ImportMacro();
   void ExportMacro();
 
+  // The same sequences for a script: the macro named by its number, the
+  // file given instead of asked for, the call itself taken as the user's
+  // yes to the questions.
+  // The new macro's name; empty when none was added.
+  std::string ImportMacroFrom(const std::string& path);
+  bool ExportMacroTo(int number, const std::string& path);
+  bool DeleteMacroAt(int number);
+
   // Whether a macro key plays macro `number`.
   static bool PlaysMacro(const std::vector<KeyEntry>& keys, int number);
   // Macro `deleted` is gone: its keys get their default, later macro keys
@@ -65,6 +73,8 @@ class MacroEditorBinding {
 
  private:
   bool Ask(const char* messageKey) const;
+  // Delete's work once the user agreed: keys, macro, combo, device.
+  bool DeleteSelected();
   void Tell(const char* messageKey) const;
 
   CMacroControlUI* editor_ = nullptr;

@@ -260,6 +260,14 @@ void CMacroControlUI::SelectMacro() {
   for (const Json::Value& event : events) actions->Add(MakeAction(event, MacroEvent::Delay(event)));
 }
 
+bool CMacroControlUI::SelectMacroAt(int number) {
+  CListUI* list = NameList();
+  if (!list || number < 0 || number >= list->GetCount()) return false;
+  list->SelectItem(number, false, false);
+  SelectMacro();
+  return true;
+}
+
 std::string CMacroControlUI::AddMacro() {
   CListUI* list = NameList();
   if (!list || list->GetCount() >= kMaxMacros) return {};
@@ -284,9 +292,13 @@ std::string CMacroControlUI::AppendMacro(const std::string& name, const std::opt
   entry["MacroName"] = name;
   entry["Guid"] = guid;
   entries[static_cast<Json::ArrayIndex>(list->GetCount())] = entry;
-  if (!WriteList(document)) return {};
-  if (contents && !AtomicFile::Write(MacroFile::PathFor(folder_, guid), *contents))
-    DebugPrintf("macro: %s could not be written", name.c_str());
+  // The list names the macro only once its file is there.
+  const std::string target = MacroFile::PathFor(folder_, guid);
+  if (contents && !AtomicFile::Write(target, *contents)) return {};
+  if (!WriteList(document)) {
+    if (contents) std::remove(target.c_str());
+    return {};
+  }
 
   auto* element = new CListLabelElementUI();
   element->SetText(name.c_str());
@@ -352,16 +364,23 @@ std::string CMacroControlUI::ImportMacro(const std::string& source) {
   std::string name = JsonFileUtil::FileTitle(source);
   for (int counter = 1; NameTaken(name);) name = std::to_string(++counter);
   // Byte for byte: the file keeps its own name and id inside.
-  return AppendMacro(name, JsonFileUtil::readjsonFile(source));
+  const std::string bytes = JsonFileUtil::readjsonFile(source);
+  std::string added = bytes.empty() ? std::string() : AppendMacro(name, bytes);
+  if (added.empty()) DebugPrintf("macro: %s could not be imported", source.c_str());
+  return added;
 }
 
-void CMacroControlUI::ExportMacro(const std::string& destination) {
-  if (destination.empty() || SelectedMacro() < 0) return;
+bool CMacroControlUI::ExportMacro(const std::string& destination) {
+  if (destination.empty() || SelectedMacro() < 0) return false;
   const std::string path = MacroFile::PathFor(folder_, SelectedGuid());
-  if (path.empty()) return;
+  if (path.empty()) return false;
   const std::string bytes = JsonFileUtil::readjsonFile(path);
-  if (bytes.empty()) return;  // never saved: nothing to export
-  if (!AtomicFile::Write(destination, bytes)) DebugPrintf("macro: %s not written", destination.c_str());
+  if (bytes.empty()) return false;  // never saved: nothing to export
+  if (!AtomicFile::Write(destination, bytes)) {
+    DebugPrintf("macro: %s not written", destination.c_str());
+    return false;
+  }
+  return true;
 }
 
 void CMacroControlUI::SaveMacro() {

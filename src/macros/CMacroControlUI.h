@@ -80,6 +80,9 @@ class CMacroControlUI : public CHorizontalLayoutUI {
 
   // ---- Macros ----
   void SelectMacro();
+  // Selects macro `number` in the name list, as a click on its row does;
+  // false when there is no such macro.
+  bool SelectMacroAt(int number);
   // The new name, empty when nothing was added.
   std::string AddMacro();
   // The deleted macro's number, or -1.
@@ -90,7 +93,9 @@ class CMacroControlUI : public CHorizontalLayoutUI {
   };
   Rename RenameMacro();
   std::string ImportMacro(const std::string& source);
-  void ExportMacro(const std::string& destination);
+  // False when nothing was written (no selection, a macro never saved, a
+  // file that could not be written).
+  bool ExportMacro(const std::string& destination);
   void SaveMacro();
   void CancelEdit();
 
@@ -155,9 +160,9 @@ class CMacroControlUI : public CHorizontalLayoutUI {
   Json::Value ReadList() const;
   bool WriteList(const Json::Value& list) const;
   bool NameTaken(const std::string& name) const;
-  // A new macro at the end of the list: its entry in the list file, its
-  // file (from `contents`, when given), its row, chosen. The name; empty
-  // when the list file could not be written.
+  // A new macro at the end of the list: its file (from `contents`, when
+  // given), its entry in the list file, its row, chosen. The name; empty
+  // when the file or the list file could not be written.
   std::string AppendMacro(const std::string& name, const std::optional<std::string>& contents);
   int ParseDistance(const char* editName) const;
 

@@ -186,25 +186,27 @@ void CShootControlUI::UpdateDirectionText(Axis axis) {
   }
 }
 
-void CShootControlUI::ResetGun(int gun) {
-  if (gun < 0 || gun >= m_gunCount) return;
-  ShootDataFile::CopyFile(ShootDataFile::PathFor(m_defaultFolder, gun), GunPath(gun));
+bool CShootControlUI::ResetGun(int gun) {
+  if (gun < 0 || gun >= m_gunCount) return false;
+  const bool copied = ShootDataFile::CopyFile(ShootDataFile::PathFor(m_defaultFolder, gun), GunPath(gun));
   if (gun == m_currentGun) {
     LoadBullet();
   } else {
     RefreshPattern(gun);
   }
+  return copied;
 }
 
-void CShootControlUI::ImportShootData(const std::string& path) {
-  if (path.empty()) return;
-  ShootDataFile::CopyFile(path, GunPath(m_currentGun));
+bool CShootControlUI::ImportShootData(const std::string& path) {
+  if (path.empty()) return false;
+  const bool copied = ShootDataFile::CopyFile(path, GunPath(m_currentGun));
   LoadBullet();
+  return copied;
 }
 
-void CShootControlUI::ExportShootData(const std::string& path) const {
-  if (path.empty()) return;
-  ShootDataFile::CopyFile(GunPath(m_currentGun), path);
+bool CShootControlUI::ExportShootData(const std::string& path) const {
+  if (path.empty()) return false;
+  return ShootDataFile::CopyFile(GunPath(m_currentGun), path);
 }
 
 void CShootControlUI::ShowPattern(int gun, const Json::Value& document) {

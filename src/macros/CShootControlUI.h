@@ -90,9 +90,10 @@ class CShootControlUI : public CHorizontalLayoutUI {
   void SaveBullet();
   void UpdateDirectionText(Axis axis);
   // Copies the gun's default over it (a missing default changes nothing).
-  void ResetGun(int gun);
-  void ImportShootData(const std::string& path);
-  void ExportShootData(const std::string& path) const;
+  // Each of these three is false when its file could not be copied.
+  bool ResetGun(int gun);
+  bool ImportShootData(const std::string& path);
+  bool ExportShootData(const std::string& path) const;
 
   // The panel's own notifications: true when it took the message.
   bool HandleNotify(TNotifyUI& msg);

@@ -6,10 +6,12 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "controls/CDeviceOptionUI.h"
 #include "devicelink/DeviceAccessRule.h"
+#include "online/UpdateCheck.h"
 #include "devices/CZantroveHS6533Device.h"
 #include "devices/CZantroveMouseDevice.h"
 #include "shell/FileDialogs.h"
@@ -601,6 +603,42 @@ void CMainWnd::StartSilentCheck() {
   });
 }
 
+namespace {
+// A script's update check, shared by its worker and the window.
+struct ScriptCheck {
+  std::vector<UpdateItem> items;
+  std::vector<UpdateInfo> rows;
+  std::vector<bool> reached;
+};
+}  // namespace
+
+bool CMainWnd::CheckUpdatesForScript(UpdateCheckDone done) {
+  if (workers_.IsRunning(kScriptCheckSlot)) return false;
+  auto check = std::make_shared<ScriptCheck>();
+  check->items = UpdateTable::ItemsToCheck(BuildUpdateItems());
+  UpdateService service = UpdateServiceConfig::Read();
+  HWND window = m_hWnd;
+  // The worker's result waits in a holder the message hands over.
+  auto* holder = new std::shared_ptr<ScriptCheck>(check);
+  const bool started = workers_.Start(kScriptCheckSlot, [holder, service, window](const WorkerTable::Stop& stop) {
+    ScriptCheck& work = **holder;
+    for (const UpdateItem& item : work.items) {
+      if (stop.IsSet()) break;
+      bool unreachable = false;
+      work.rows.push_back(UpdateCheck::Row(item, UpdateCheck::Ask(item, service), &unreachable));
+      work.reached.push_back(!unreachable);
+    }
+    if (stop.IsSet() || !::ostrel::PostMessage(window, kScriptCheckDoneMessage, 0, reinterpret_cast<LPARAM>(holder)))
+      delete holder;
+  });
+  if (!started) {
+    delete holder;
+    return false;
+  }
+  scriptCheckDone_ = std::move(done);
+  return true;
+}
+
 void CMainWnd::OpenAboutWindow() {
   if (aboutWnd_) return;
   auto window = std::make_unique<CAboutWnd>();
@@ -1150,8 +1188,11 @@ LRESULT CMainWnd::OnWindowMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL&
       const auto ticket = static_cast<std::uint64_t>(lParam);
       ShellBus::ControlCall call;
       if (bus_ && bus_->TakeControlCall(ticket, &call)) {
-        bus_->AnswerControlCall(ticket, control_.Execute(call));
-        control_.NoteChanges(bus_);
+        control_.Execute(call, [this, ticket](const ShellBus::ControlReply& reply) {
+          if (!bus_) return;
+          bus_->AnswerControlCall(ticket, reply);
+          control_.NoteChanges(bus_);
+        });
       }
       bHandled = TRUE;
       break;
@@ -1160,6 +1201,21 @@ LRESULT CMainWnd::OnWindowMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL&
       OpenSettingsWindow();
       bHandled = TRUE;
       break;
+    case kScriptCheckDoneMessage: {
+      std::unique_ptr<std::shared_ptr<ScriptCheck>> holder(reinterpret_cast<std::shared_ptr<ScriptCheck>*>(lParam));
+      const ScriptCheck& check = **holder;
+      // The mark as after the silent check: set when something newer is
+      // offered, taken off when the service answered that nothing is.
+      bool offered = false, reached = false;
+      for (std::size_t i = 0; i < check.rows.size(); ++i) {
+        offered = offered || (check.reached[i] && check.rows[i].status == kUpdateOffered);
+        reached = reached || check.reached[i];
+      }
+      if (offered || reached) ::ostrel::PostMessage(m_hWnd, kUpdateMarkMessage, offered ? 1 : 0, 0);
+      if (UpdateCheckDone done = std::exchange(scriptCheckDone_, UpdateCheckDone())) done(check.rows, check.reached);
+      bHandled = TRUE;
+      break;
+    }
     case kClearUpdateMarkMessage:
     case kUpdateMarkMessage:
       // The button keeps its own picture; the mark replaces it while it is set.

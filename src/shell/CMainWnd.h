@@ -14,6 +14,7 @@
 #include "devices/DevicePageHost.h"
 #include "macros/CDeviceHook.h"
 #include "macros/HookMacroRecorder.h"
+#include "online/UpdateInfo.h"
 #include "online/UpdateTable.h"
 #include "platform/ui/CMenuWnd.h"
 #include "platform/ui/CTrayIcon.h"
@@ -53,6 +54,9 @@ class CMainWnd : public WindowImplBase, public SkinReceiverImpl {
   static constexpr UINT kUpdateMarkMessage = WM_USER + 0x817;
   // The worker slot of the silent update check.
   static constexpr int kSilentCheckSlot = 2;
+  // A script's update check: its worker slot, and its end (lParam: the check).
+  static constexpr int kScriptCheckSlot = 3;
+  static constexpr UINT kScriptCheckDoneMessage = WM_USER + 0x818;
   static constexpr const char* kUpdateMarkImage = "file='sysbtn/haveNewInfo.png' dest='8,8,24,24'";
 
   // Timers.
@@ -156,6 +160,13 @@ class CMainWnd : public WindowImplBase, public SkinReceiverImpl {
   // Asks the service once, in the background; marks "setbtn" and opens the
   // settings window when something newer is offered.
   void StartSilentCheck();
+  // The settings window's check for a script: every item asked in the
+  // background, then `done` on the window thread with each item's row and
+  // whether the service answered for it; the settings button's mark follows
+  // as after the silent check. False (and `done` never called) while a
+  // script's check is still running.
+  using UpdateCheckDone = std::function<void(const std::vector<UpdateInfo>& rows, const std::vector<bool>& reached)>;
+  bool CheckUpdatesForScript(UpdateCheckDone done);
   HWND AboutWindow() const { return aboutWnd_; }
   void OnSystemDeviceSettings(TNotifyUI& msg, int number);
   void OnDefaultButton(TNotifyUI& msg, int number);
@@ -214,6 +225,7 @@ class CMainWnd : public WindowImplBase, public SkinReceiverImpl {
   CMainPage mainPage_;
   ShellBus* bus_ = nullptr;
   WorkerTable workers_;
+  UpdateCheckDone scriptCheckDone_;
   DevicePageHost devices_;
   // The page a scripted profile change acts on (else the current page).
   CZantroveUSBDevice* drivenPage_ = nullptr;

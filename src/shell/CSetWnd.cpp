@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "online/CUpdateInfoListItemUI.h"
+#include "online/UpdateCheck.h"
 #include "online/UpdateDownload.h"
 #include "online/UpdateQuery.h"
 #include "online/UpdateTimeConfig.h"
@@ -163,7 +164,7 @@ void CSetWnd::StartWorkers() {
     ::ostrel::PostMessage(work->window, kCheckStartedMessage, 0, 0);
     for (std::size_t i = 0; i < work->items.size() && !stop.IsSet(); ++i) {
       const UpdateItem& item = work->items[i];
-      UpdateInfo info = QueryUpdate(item.ApplicationKey(), item.version, item.IsHexadecimal(), work->service);
+      UpdateInfo info = UpdateCheck::Ask(item, work->service);
       {
         std::lock_guard<std::mutex> lock(work->mutex);
         work->answers[i] = info;
@@ -301,18 +302,9 @@ void CSetWnd::OnRowAnswered(int index) {
     info = m_work->answers[static_cast<std::size_t>(index)];
   }
   const UpdateItem& item = m_items[static_cast<std::size_t>(index)];
-  bool failed = info.name == kNoLinkServer;
+  bool failed = false;
+  info = UpdateCheck::Row(item, std::move(info), &failed);
   if (failed) ++m_failedQueries;
-  if (failed || info.status == 0) {
-    // No usable answer: the row keeps the values it had while waiting.
-    char text[32];
-    std::snprintf(text, sizeof text, "V%04x", item.version);
-    info = UpdateInfo{};
-    info.status = kUpdateCurrent;
-    info.installedText = item.IsApplication() ? item.versionText : text;
-  }
-  info.name = item.displayName;
-  if (item.IsApplication()) info.installedText = item.versionText;
   info.spareText = UpdateDownload::TargetPath(item.displayName, info.downloadPath);
   row->SetFixedHeight(kRowHeight);
   row->SetItemName(info.name.c_str());

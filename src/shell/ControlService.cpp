@@ -4,11 +4,25 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <utility>
 
 #include "controls/CDeviceOptionUI.h"
+#include "controls/CMpDevicePowerUI.h"
 #include "devices/CZantroveKeyboardDevice.h"
 #include "devices/CZantroveMouseDevice.h"
+#include "devices/CKeySetControlUI.h"
 #include "devices/CZantroveUSBDevice.h"
+#include "devices/KeyFunctionNames.h"
+#include "devices/KeyList.h"
+#include "devices/MacroDownload.h"
+#include "devices/MacroEditorBinding.h"
+#include "devices/KeyTables.h"
+#include "macros/CMacroControlUI.h"
+#include "macros/CShootControlUI.h"
+#include "macros/ShootDataFile.h"
+#include "online/UpdateInfo.h"
+#include "profiles/JsonFileUtil.h"
 #include "lighting/CLightControlUI.h"
 #include "lighting/LightNameList.h"
 #include "lighting/LightZone.h"
@@ -122,6 +136,21 @@ std::span<const ControlService::Method> ControlService::Methods() {
       {"SetPollingRate", &ControlService::SetPollingRate},
       {"GetLighting", &ControlService::GetLighting},
       {"SetLighting", &ControlService::SetLighting},
+      {"ListKeys", &ControlService::ListKeys},
+      {"ListKeyFunctions", &ControlService::ListKeyFunctions},
+      {"SetKey", &ControlService::SetKey},
+      {"DefaultKey", &ControlService::DefaultKey},
+      {"ListMacros", &ControlService::ListMacros},
+      {"ImportMacro", &ControlService::ImportMacro},
+      {"ExportMacro", &ControlService::ExportMacro},
+      {"DeleteMacro", &ControlService::DeleteMacro},
+      {"DownloadMacros", &ControlService::DownloadMacros},
+      {"ListGuns", &ControlService::ListGuns},
+      {"ImportShootData", &ControlService::ImportShootData},
+      {"ExportShootData", &ControlService::ExportShootData},
+      {"ResetShootData", &ControlService::ResetShootData},
+      {"DownloadShootData", &ControlService::DownloadShootData},
+      {"CheckUpdates", &ControlService::CheckUpdates},
       {"Show", &ControlService::Show},
       {"Hide", &ControlService::Hide},
       {"Quit", &ControlService::Quit},
@@ -129,10 +158,11 @@ std::span<const ControlService::Method> ControlService::Methods() {
   return kMethods;
 }
 
-ShellBus::ControlReply ControlService::Execute(const ShellBus::ControlCall& call) {
-  ShellBus::ControlReply reply;
+void ControlService::Execute(const ShellBus::ControlCall& call, Answer answer) {
   for (const Method& method : Methods()) {
     if (call.member != method.member) continue;
+    ShellBus::ControlReply reply;
+    answer_ = &answer;
     try {
       reply.value = (this->*method.handler)(call.arguments);
     } catch (const Refusal& refusal) {
@@ -140,10 +170,30 @@ ShellBus::ControlReply ControlService::Execute(const ShellBus::ControlCall& call
       reply.errorMessage = refusal.message;
       DebugPrintf("scripting: %s refused: %s", call.member.c_str(), refusal.message.c_str());
     }
-    return reply;
+    answer_ = nullptr;
+    // A deferred call has given its answer away.
+    if (answer) answer(reply);
+    return;
   }
-  reply.errorName = ControlInterface::kErrorNotSupported;
-  reply.errorMessage = "Unknown method " + call.member + ".";
+  if (answer) answer(ErrorReply(ControlInterface::kErrorNotSupported, "Unknown method " + call.member + "."));
+}
+
+ControlService::Answer ControlService::Defer() {
+  Answer taken;
+  if (answer_) taken = std::exchange(*answer_, Answer());
+  return taken;
+}
+
+ShellBus::ControlReply ControlService::Reply(Json::Value value) {
+  ShellBus::ControlReply reply;
+  reply.value = std::move(value);
+  return reply;
+}
+
+ShellBus::ControlReply ControlService::ErrorReply(const char* errorName, std::string message) {
+  ShellBus::ControlReply reply;
+  reply.errorName = errorName;
+  reply.errorMessage = std::move(message);
   return reply;
 }
 
@@ -221,7 +271,19 @@ void ControlService::WithProfileCurrent(CDeviceProfileUI& panel, int index, F&& 
 // ---- devices
 
 Json::Value ControlService::ListDevices(const Json::Value&) {
-  Json::Value devices(Json::arrayValue);
+  // What the window knows now; the battery comes from each connected device,
+  // read as the power indicator reads it, and the answer goes once every
+  // read is back.
+  struct Listing {
+    Json::Value devices{Json::arrayValue};
+    int waiting = 1;
+    Answer answer;
+    void Done() {
+      if (--waiting == 0 && answer) answer(Reply(devices));
+    }
+  };
+  auto listing = std::make_shared<Listing>();
+  std::vector<CZantroveUSBDevice*> toRead;
   for (const Model& model : kModels) {
     for (CZantroveUSBDevice* page : window_.Devices().Pages()) {
       if (!page || page->GetDeviceType() != model.deviceType) continue;
@@ -233,6 +295,8 @@ Json::Value ControlService::ListDevices(const Json::Value&) {
       device["connected"] = connected;
       device["firmware"] = "";
       device["profile"] = "";
+      device["battery"] = -1;
+      device["charging"] = false;
       if (connected) {
         device["firmware"] = FirmwareText(page->CommandChannel().Link().Attributes().VersionNumber);
         CControlUI* found =
@@ -240,12 +304,31 @@ Json::Value ControlService::ListDevices(const Json::Value&) {
         if (auto* panel = found ? static_cast<CDeviceProfileUI*>(found->GetInterface(CDeviceProfileUI::kElementName))
                                 : nullptr)
           device["profile"] = panel->List().CurrentName();
+        toRead.push_back(page);
+      } else {
+        toRead.push_back(nullptr);
       }
-      devices.append(device);
+      listing->devices.append(device);
       break;
     }
   }
-  return devices;
+  listing->answer = Defer();
+  for (std::size_t i = 0; i < toRead.size(); ++i) {
+    if (!toRead[i]) continue;
+    ++listing->waiting;
+    const auto index = static_cast<Json::ArrayIndex>(i);
+    toRead[i]->ReadPowerState([listing, index](std::span<const std::uint8_t> record) {
+      if (record.size() >= CMpDevicePowerUI::kRecordSize) {
+        Json::Value& device = listing->devices[index];
+        // A level above 100 is a device fault, shown as full as the indicator does.
+        device["battery"] = std::min<int>(record[CMpDevicePowerUI::kLevelByte], 100);
+        device["charging"] = record[CMpDevicePowerUI::kSupplyByte] == CMpDevicePowerUI::kSupplyCharging;
+      }
+      listing->Done();
+    });
+  }
+  listing->Done();
+  return {};
 }
 
 // ---- profiles
@@ -608,6 +691,293 @@ Json::Value ControlService::SetLighting(const Json::Value& arguments) {
   // preview and panel, device.
   if (!page.CommitLightSetting(f->zone, record))
     Refuse(ControlInterface::kErrorFailed, "The lighting is kept in the profile, but the device did not take it.");
+  return {};
+}
+
+// ---- key assignments
+
+namespace {
+
+std::string Translated(std::string_view key) {
+  return CResourceManager::GetInstance()->GetText(std::string(key).c_str()).str();
+}
+
+ostrel::KeyPage KeyPageOf(const CZantroveUSBDevice& page) {
+  return page.GetDeviceType() == 1 ? ostrel::KeyPage::kKeyboard : ostrel::KeyPage::kMouse;
+}
+
+}  // namespace
+
+CZantroveUSBDevice& ControlService::KeyPage(const Json::Value& model) {
+  CZantroveUSBDevice& page = Page(model);
+  if (!page.KeyAssignmentPanel() || !page.KeyAssignments())
+    Refuse(ControlInterface::kErrorNotSupported,
+           "The " + (model.isString() ? model.asString() : std::string()) + " has no key assignments.");
+  return page;
+}
+
+int ControlService::KeyIndex(CZantroveUSBDevice& page, const std::string& key, const std::string& model) {
+  const std::vector<KeyButtonText> texts = page.KeyAssignmentTexts();
+  const std::size_t count = page.KeyAssignments()->Size();
+  if (!key.empty() && key.size() < 5 && key.find_first_not_of("0123456789") == std::string::npos) {
+    const std::size_t number = std::stoul(key);
+    if (number >= 1 && number <= count) return static_cast<int>(number - 1);
+  } else {
+    for (std::size_t i = 0; i < texts.size() && i < count; ++i)
+      if (!texts[i].toolTitle.empty() && KeyTextRefresh::SameText(key, texts[i].toolTitle)) return static_cast<int>(i);
+  }
+  Refuse(ControlInterface::kErrorUnknownKey, "The " + model + " has no key \"" + key + "\" (ostrelctl " + model +
+                                                 " key list names them, 1 to " + std::to_string(count) + ").");
+}
+
+void ControlService::AssignKey(CZantroveUSBDevice& page, int index, const KeyAction& action) {
+  const KeyList& keys = *page.KeyAssignments();
+  const auto at = static_cast<std::size_t>(index);
+  const KeyEntry wanted{action, keys.Entries()[at].defaultAction};
+  if (!keys.KeepsLeftButton(at, wanted))
+    Refuse(ControlInterface::kErrorInvalidArgument, "One key must keep the left button.");
+  // A click on the key button, then the function into the panel and a
+  // click on its store button, then on "save to device".
+  page.showKey(index);
+  const KeyPanelStoreOutcome outcome = page.KeyAssignmentPanel()->AssignAction(action);
+  if (!outcome.stored && keys.Entries()[at] != wanted)
+    Refuse(ControlInterface::kErrorInvalidArgument, "The key panel does not take that function for this key.");
+  page.SaveKeyAssignments();
+}
+
+Json::Value ControlService::ListKeys(const Json::Value& arguments) {
+  CZantroveUSBDevice& page = KeyPage(arguments[0]);
+  const std::vector<KeyEntry>& entries = page.KeyAssignments()->Entries();
+  const std::vector<std::string> macros = page.KeyMacroNames();
+  const std::vector<KeyButtonText> texts = page.KeyAssignmentTexts();
+  Json::Value keys(Json::arrayValue);
+  for (std::size_t i = 0; i < entries.size() && i < texts.size(); ++i) {
+    // Keys without a name have no button on the page.
+    if (texts[i].toolTitle.empty()) continue;
+    Json::Value key(Json::objectValue);
+    key["key"] = static_cast<int>(i + 1);
+    key["name"] = texts[i].toolTitle;
+    key["function"] = KeyFunctionText::Text(entries[i].current, KeyPageOf(page), macros, &Translated);
+    key["default"] = entries[i].current == entries[i].defaultAction;
+    keys.append(key);
+  }
+  return keys;
+}
+
+Json::Value ControlService::ListKeyFunctions(const Json::Value& arguments) {
+  CZantroveUSBDevice& page = KeyPage(arguments[0]);
+  Json::Value functions(Json::arrayValue);
+  for (const KeyFunctionNames::Named& named :
+       KeyFunctionNames::Offered(page.GetDeviceType(), KeyPageOf(page), page.KeyMacroNames(), &Translated))
+    functions.append(named.text);
+  return functions;
+}
+
+Json::Value ControlService::SetKey(const Json::Value& arguments) {
+  const std::string model = TextArgument(arguments, 0);
+  CZantroveUSBDevice& page = KeyPage(arguments[0]);
+  const int index = KeyIndex(page, TextArgument(arguments, 1), model);
+  const std::string text = TextArgument(arguments, 2);
+  const std::optional<KeyAction> action =
+      KeyFunctionNames::Find(text, page.GetDeviceType(), KeyPageOf(page), page.KeyMacroNames(), &Translated);
+  if (!action)
+    Refuse(ControlInterface::kErrorInvalidArgument,
+           "No function \"" + text + "\" (ostrelctl " + model + " key functions lists them).");
+  AssignKey(page, index, *action);
+  return {};
+}
+
+Json::Value ControlService::DefaultKey(const Json::Value& arguments) {
+  const std::string model = TextArgument(arguments, 0);
+  CZantroveUSBDevice& page = KeyPage(arguments[0]);
+  const int index = KeyIndex(page, TextArgument(arguments, 1), model);
+  AssignKey(page, index, page.KeyAssignments()->Entries()[static_cast<std::size_t>(index)].defaultAction);
+  return {};
+}
+
+// ---- macros
+
+MacroEditorBinding& ControlService::Macros(CZantroveUSBDevice& page, const std::string& model) {
+  MacroEditorBinding* macros = page.MacroEditor();
+  if (!macros || !macros->Editor()) Refuse(ControlInterface::kErrorNotSupported, "The " + model + " has no macros.");
+  return *macros;
+}
+
+int ControlService::MacroNumber(MacroEditorBinding& macros, const std::string& name, const std::string& model) {
+  const std::vector<std::string> names = macros.Editor()->MacroNames();
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (names[i] == name) return static_cast<int>(i);
+  Refuse(ControlInterface::kErrorInvalidArgument, "The " + model + " has no macro \"" + name + "\".");
+}
+
+Json::Value ControlService::ListMacros(const Json::Value& arguments) {
+  const std::string model = TextArgument(arguments, 0);
+  MacroEditorBinding& macros = Macros(Page(arguments[0]), model);
+  Json::Value list(Json::arrayValue);
+  const std::vector<std::string> names = macros.Editor()->MacroNames();
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    Json::Value macro(Json::objectValue);
+    macro["number"] = static_cast<int>(i + 1);
+    macro["name"] = names[i];
+    list.append(macro);
+  }
+  return list;
+}
+
+Json::Value ControlService::ImportMacro(const Json::Value& arguments) {
+  const std::string model = TextArgument(arguments, 0);
+  MacroEditorBinding& macros = Macros(Page(arguments[0]), model);
+  const std::string path = TextArgument(arguments, 1);
+  std::error_code error;
+  if (path.empty() || !std::filesystem::is_regular_file(path, error))
+    Refuse(ControlInterface::kErrorInvalidArgument, "No macro file \"" + path + "\".");
+  // A macro file is a JSON object with its "Events" list.
+  const Json::Value document = JsonFileUtil::ReadJson(path);
+  if (!document.isObject() || !document["Events"].isArray())
+    Refuse(ControlInterface::kErrorInvalidArgument, "\"" + path + "\" is not a macro file.");
+  if (static_cast<int>(macros.Editor()->MacroNames().size()) >= CMacroControlUI::kMaxMacros)
+    Refuse(ControlInterface::kErrorInvalidArgument,
+           "The " + model + " has " + std::to_string(CMacroControlUI::kMaxMacros) + " macros, no more can be added.");
+  const std::string name = macros.ImportMacroFrom(path);
+  if (name.empty()) Refuse(ControlInterface::kErrorFailed, "\"" + path + "\" could not be imported.");
+  return name;
+}
+
+Json::Value ControlService::ExportMacro(const Json::Value& arguments) {
+  const std::string model = TextArgument(arguments, 0);
+  MacroEditorBinding& macros = Macros(Page(arguments[0]), model);
+  const int number = MacroNumber(macros, TextArgument(arguments, 1), model);
+  const std::string path = TextArgument(arguments, 2);
+  if (path.empty()) Refuse(ControlInterface::kErrorInvalidArgument, "No file to export to.");
+  if (!macros.ExportMacroTo(number, path))
+    Refuse(ControlInterface::kErrorFailed,
+           "\"" + path + "\" could not be written (a macro that was never saved has nothing to export).");
+  return {};
+}
+
+Json::Value ControlService::DeleteMacro(const Json::Value& arguments) {
+  const std::string model = TextArgument(arguments, 0);
+  MacroEditorBinding& macros = Macros(Page(arguments[0]), model);
+  const int number = MacroNumber(macros, TextArgument(arguments, 1), model);
+  if (!macros.DeleteMacroAt(number)) Refuse(ControlInterface::kErrorFailed, "The macro could not be deleted.");
+  return {};
+}
+
+Json::Value ControlService::DownloadMacros(const Json::Value& arguments) {
+  const std::string model = TextArgument(arguments, 0);
+  CZantroveUSBDevice& page = Page(arguments[0]);
+  Macros(page, model);
+  const int result = page.DownloadMacros(0);
+  if (result == MacroDownload::kUnreachable)
+    Refuse(ControlInterface::kErrorFailed, "The " + model + " did not take the macros.");
+  if (result > 0)
+    Refuse(ControlInterface::kErrorFailed, "The macros do not fit into the " + model + ": at least " +
+                                               std::to_string(result) + " actions must go.");
+  return {};
+}
+
+// ---- shooting data
+
+CShootControlUI& ControlService::ShootPanel(const Json::Value& model) {
+  CZantroveMouseDevice& mouse = MousePage(model, "shooting data");
+  CShootControlUI* panel = mouse.ShootPanel();
+  if (!panel) Refuse(ControlInterface::kErrorNotSupported, "This mouse has no shooting data.");
+  return *panel;
+}
+
+int ControlService::GunIndex(const std::string& gun) {
+  for (int g = 0; g < ShootDataFile::kGunCount; ++g)
+    if (gun == std::to_string(g + 1) ||
+        KeyTextRefresh::SameText(gun, Translated(GunPresetNames[static_cast<std::size_t>(g)])))
+      return g;
+  Refuse(ControlInterface::kErrorInvalidArgument,
+         "No gun \"" + gun + "\": 1 to " + std::to_string(ShootDataFile::kGunCount) +
+             " or a name as ostrelctl mouse shooting list gives it.");
+}
+
+Json::Value ControlService::ListGuns(const Json::Value& arguments) {
+  CShootControlUI& panel = ShootPanel(arguments[0]);
+  Json::Value guns(Json::arrayValue);
+  for (int g = 0; g < ShootDataFile::kGunCount; ++g) {
+    Json::Value gun(Json::objectValue);
+    gun["gun"] = g + 1;
+    gun["name"] = Translated(GunPresetNames[static_cast<std::size_t>(g)]);
+    gun["shown"] = g == panel.CurrentGun();
+    guns.append(gun);
+  }
+  return guns;
+}
+
+Json::Value ControlService::ImportShootData(const Json::Value& arguments) {
+  CShootControlUI& panel = ShootPanel(arguments[0]);
+  const int gun = GunIndex(TextArgument(arguments, 1));
+  const std::string path = TextArgument(arguments, 2);
+  std::error_code error;
+  if (path.empty() || !std::filesystem::is_regular_file(path, error))
+    Refuse(ControlInterface::kErrorInvalidArgument, "No shooting file \"" + path + "\".");
+  // A gun's file is a JSON object with its "Events" list.
+  const Json::Value document = JsonFileUtil::ReadJson(path);
+  if (!document.isObject() || !document["Events"].isArray())
+    Refuse(ControlInterface::kErrorInvalidArgument, "\"" + path + "\" is not a gun's shooting file.");
+  // A click on the gun, then on import.
+  panel.SelectGun(gun);
+  panel.LoadBullet();
+  if (!panel.ImportShootData(path)) Refuse(ControlInterface::kErrorFailed, "\"" + path + "\" could not be imported.");
+  return {};
+}
+
+Json::Value ControlService::ExportShootData(const Json::Value& arguments) {
+  CShootControlUI& panel = ShootPanel(arguments[0]);
+  const int gun = GunIndex(TextArgument(arguments, 1));
+  const std::string path = TextArgument(arguments, 2);
+  if (path.empty()) Refuse(ControlInterface::kErrorInvalidArgument, "No file to export to.");
+  panel.SelectGun(gun);
+  panel.LoadBullet();
+  if (!panel.ExportShootData(path)) Refuse(ControlInterface::kErrorFailed, "\"" + path + "\" could not be written.");
+  return {};
+}
+
+Json::Value ControlService::ResetShootData(const Json::Value& arguments) {
+  CShootControlUI& panel = ShootPanel(arguments[0]);
+  const int gun = GunIndex(TextArgument(arguments, 1));
+  if (!panel.ResetGun(gun)) Refuse(ControlInterface::kErrorFailed, "The gun's defaults could not be copied.");
+  return {};
+}
+
+Json::Value ControlService::DownloadShootData(const Json::Value& arguments) {
+  ShootPanel(arguments[0]);
+  // What the panel's send button does.
+  MousePage(arguments[0], "shooting data").DownloadShootData();
+  return {};
+}
+
+// ---- updates
+
+Json::Value ControlService::CheckUpdates(const Json::Value&) {
+  auto answer = std::make_shared<Answer>(Defer());
+  const bool started = window_.CheckUpdatesForScript(
+      [answer](const std::vector<UpdateInfo>& rows, const std::vector<bool>& reached) {
+        if (!*answer) return;
+        Json::Value list(Json::arrayValue);
+        bool anyReached = false;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+          Json::Value row(Json::objectValue);
+          const bool offered = reached[i] && rows[i].status != kUpdateCurrent;
+          row["name"] = rows[i].name;
+          row["installed"] = rows[i].installedText;
+          row["offered"] = offered ? rows[i].offeredText : std::string();
+          row["status"] = !reached[i] ? "unreachable" : offered ? "offered" : "current";
+          anyReached = anyReached || reached[i];
+          list.append(row);
+        }
+        if (!anyReached && !rows.empty()) {
+          (*answer)(ErrorReply(ControlInterface::kErrorFailed, "The update service could not be reached."));
+        } else {
+          (*answer)(Reply(list));
+        }
+      });
+  if (!started && *answer)
+    (*answer)(ErrorReply(ControlInterface::kErrorFailed, "An update check is already running."));
   return {};
 }
 

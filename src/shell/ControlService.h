@@ -11,12 +11,14 @@
 #include <json/value.h>
 
 #include <array>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "lighting/LightNameList.h"
 #include "lighting/LightZone.h"
+#include "profiles/KeyAction.h"
 #include "shell/ShellBus.h"
 
 namespace ostrel {
@@ -27,6 +29,8 @@ class CZantroveUSBDevice;
 class CZantroveMouseDevice;
 class CComboUI;
 class CLightControlUI;
+class CShootControlUI;
+class MacroEditorBinding;
 
 class ControlService {
  public:
@@ -41,7 +45,11 @@ class ControlService {
 
   explicit ControlService(CMainWnd& window) : window_(window) {}
 
-  ShellBus::ControlReply Execute(const ShellBus::ControlCall& call);
+  // Carries a call out and gives its reply to `answer`: at once, or, for a
+  // call that waits on the devices or the network, later on the window
+  // thread.
+  using Answer = std::function<void(const ShellBus::ControlReply& reply)>;
+  void Execute(const ShellBus::ControlCall& call, Answer answer);
 
   // Compares the devices and their active profiles with what was last
   // told and emits the signals for the differences (bus may be null).
@@ -79,11 +87,48 @@ class ControlService {
   Json::Value SetPollingRate(const Json::Value& arguments);
   Json::Value GetLighting(const Json::Value& arguments);
   Json::Value SetLighting(const Json::Value& arguments);
+  Json::Value ListKeys(const Json::Value& arguments);
+  Json::Value ListKeyFunctions(const Json::Value& arguments);
+  Json::Value SetKey(const Json::Value& arguments);
+  Json::Value DefaultKey(const Json::Value& arguments);
+  Json::Value ListMacros(const Json::Value& arguments);
+  Json::Value ImportMacro(const Json::Value& arguments);
+  Json::Value ExportMacro(const Json::Value& arguments);
+  Json::Value DeleteMacro(const Json::Value& arguments);
+  Json::Value DownloadMacros(const Json::Value& arguments);
+  Json::Value ListGuns(const Json::Value& arguments);
+  Json::Value ImportShootData(const Json::Value& arguments);
+  Json::Value ExportShootData(const Json::Value& arguments);
+  Json::Value ResetShootData(const Json::Value& arguments);
+  Json::Value DownloadShootData(const Json::Value& arguments);
+  Json::Value CheckUpdates(const Json::Value& arguments);
   Json::Value Show(const Json::Value& arguments);
   Json::Value Hide(const Json::Value& arguments);
   Json::Value Quit(const Json::Value& arguments);
 
   // ---- helpers
+  // The shooting panel of a connected mouse, or a refusal.
+  CShootControlUI& ShootPanel(const Json::Value& model);
+  // The gun a caller names (its number from 1, or its name as the panel
+  // shows it), as an index, or a refusal.
+  static int GunIndex(const std::string& gun);
+  // The macro editor of a connected device, or a refusal.
+  MacroEditorBinding& Macros(CZantroveUSBDevice& page, const std::string& model);
+  // The number of the macro named `name` (exactly), or a refusal.
+  int MacroNumber(MacroEditorBinding& macros, const std::string& name, const std::string& model);
+  // The page of a connected device with keys, or a refusal.
+  CZantroveUSBDevice& KeyPage(const Json::Value& model);
+  // The index of the key a caller names (its number from 1, or the name the
+  // window shows for it), or a refusal.
+  int KeyIndex(CZantroveUSBDevice& page, const std::string& key, const std::string& model);
+  // Gives key `index` the function as the key panel does; refuses what the
+  // panel refuses.
+  void AssignKey(CZantroveUSBDevice& page, int index, const KeyAction& action);
+  // For a method that answers later: takes the call's answer (Execute then
+  // sends none) for the method to call once it has its result.
+  Answer Defer();
+  static ShellBus::ControlReply Reply(Json::Value value);
+  static ShellBus::ControlReply ErrorReply(const char* errorName, std::string message);
   // The page of the named model; refuses an unknown model, and (unless
   // `mayBeDisconnected`) one that is not connected.
   CZantroveUSBDevice& Page(const Json::Value& model, bool mayBeDisconnected = false);
@@ -109,6 +154,8 @@ class ControlService {
   void WithProfileCurrent(CDeviceProfileUI& panel, int index, F&& operation);
 
   CMainWnd& window_;
+  // The answer of the call being carried out, until a method defers it.
+  Answer* answer_ = nullptr;
 
   // What the signals last told, per model.
   struct Told {

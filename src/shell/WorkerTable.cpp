@@ -17,7 +17,12 @@ bool WorkerTable::Stop::WaitFor(std::chrono::milliseconds timeout) const {
 WorkerTable::~WorkerTable() { StopAll(); }
 
 bool WorkerTable::Start(int slot, Worker worker) {
-  if (slot < 0 || slot >= kSlots || !worker || slots_[slot].thread.joinable()) return false;
+  if (slot < 0 || slot >= kSlots || !worker) return false;
+  // A slot whose worker has ended is free again.
+  if (slots_[slot].thread.joinable()) {
+    if (IsRunning(slot)) return false;
+    slots_[slot].thread.join();
+  }
   auto stop = std::make_shared<Stop>();
   slots_[slot].stop = stop;
   slots_[slot].thread = std::thread([stop, worker = std::move(worker)] {

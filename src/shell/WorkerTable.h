@@ -39,7 +39,8 @@ class WorkerTable {
   WorkerTable(const WorkerTable&) = delete;
   WorkerTable& operator=(const WorkerTable&) = delete;
 
-  // False for a bad slot or one already running.
+  // False for a bad slot or one already running (a slot whose worker has
+  // ended takes a new one).
   bool Start(int slot, Worker worker);
   bool IsRunning(int slot) const;
   // Sets all stop events, waits up to `timeout` per thread; the result is

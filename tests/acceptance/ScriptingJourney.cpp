@@ -18,7 +18,10 @@
 #include <thread>
 #include <vector>
 
+#include "devsim/MacroArea.h"
 #include "harness/Journey.h"
+#include "support/LocalUpdateService.h"
+#include "support/TestEnvironment.h"
 
 extern char** environ;
 
@@ -202,6 +205,31 @@ TEST_F(Scripting, ProfilesOfTheMouseFromTheCommandLine) {
   EXPECT_TRUE(sawMouse && sawKeyboard) << devices.toStyledString();
   const std::string table = CtlOk({"list"});
   EXPECT_NE(table.find("mouse"), std::string::npos) << table;
+
+  // The battery is read from the device each time: a level and whether it
+  // charges, as the mouse reports them now; a level above 100 is full.
+  const auto mouseEntry = [&] {
+    const Json::Value list = CtlJson({"list"});
+    for (const Json::Value& d : list["devices"])
+      if (d["model"] == "mouse") return d;
+    return Json::Value();
+  };
+  struct PowerCase {
+    std::uint8_t level, supply;
+    int battery;
+    bool charging;
+    const char* shown;
+  };
+  for (const PowerCase& c : {PowerCase{57, 1, 57, true, "57% charging"}, PowerCase{12, 0, 12, false, "12% "},
+                             PowerCase{250, 2, 100, false, "100% "}}) {
+    SCOPED_TRACE(c.shown);
+    Device("mouse").State().SetPower({c.level, c.supply, 0});
+    const Json::Value entry = mouseEntry();
+    EXPECT_EQ(entry["battery"].asInt(), c.battery);
+    EXPECT_EQ(entry["charging"].asBool(), c.charging);
+    const std::string shown = CtlOk({"list"});
+    EXPECT_NE(shown.find(c.shown), std::string::npos) << shown;
+  }
 
   // profile1 polls at 250 Hz, set in the window.
   Click("polling_rate_option_1");
@@ -495,6 +523,322 @@ TEST_F(Scripting, TheMousesDpiRateAndLightingFromTheCommandLine) {
   EXPECT_NE(busctl.status, 0);
   EXPECT_NE(busctl.err.find("0 to 4"), std::string::npos) << busctl.err;
   EXPECT_EQ(record(0, 71), before);
+}
+
+TEST_F(Scripting, TheMousesKeysFromTheCommandLine) {
+  Start({.devices = {"mouse"}, .bus = SessionBus::Private});
+  devsim::SimulatedDevice& mouse = Device("mouse");
+  // Whether some slot of the mouse's key table holds the function.
+  const auto mouseHolds = [&](std::uint8_t type, std::uint8_t p1, std::uint8_t p2) {
+    const std::vector<std::uint8_t> table = mouse.State().Contents(devsim::MemoryArea::kKeyMap);
+    for (std::size_t slot = 0; slot + 2 < table.size(); slot += 3)
+      if (table[slot] == type && table[slot + 1] == p1 && table[slot + 2] == p2) return true;
+    return false;
+  };
+  const auto storedAssignment = [&](int key) {
+    const Json::Value list = ReadJsonFile(MouseFolder() / "ProfileList.ini");
+    const std::string id = list["profilelist"][list["profileselect"].asUInt()]["profileUUID"].asString();
+    return ReadJsonFile(MouseFolder() / (id + ".Json"))["Device"][0]["KeyList"][key - 1]["Assignment"].asInt();
+  };
+  const auto listed = [&](int key) {
+    const Json::Value list = CtlJson({"mouse", "key", "list"});
+    for (const Json::Value& k : list["keys"])
+      if (k["key"].asInt() == key) return k;
+    return Json::Value();
+  };
+  Click("key_Op_tab");
+
+  // The list names the keys and their functions as the window does.
+  const Json::Value keys = CtlJson({"mouse", "key", "list"})["keys"];
+  ASSERT_EQ(keys.size(), 10u) << keys.toStyledString();
+  EXPECT_EQ(keys[0]["name"].asString(), "Left Button");
+  EXPECT_EQ(keys[0]["function"].asString(), "Left Button");
+  EXPECT_TRUE(keys[0]["default"].asBool());
+  const std::string table = CtlOk({"mouse", "key", "list"});
+  EXPECT_NE(table.find("Middle Button"), std::string::npos) << table;
+  const Json::Value functions = CtlJson({"mouse", "key", "functions"})["functions"];
+  bool offersPlay = false;
+  for (const Json::Value& f : functions) offersPlay = offersPlay || f.asString() == "Play/Pause";
+  EXPECT_TRUE(offersPlay) << functions.toStyledString();
+
+  // Key 3 (by number) plays media, key "Back" (by name) types Ctrl+C: the
+  // panel shows the key, the mouse and the profile file hold the functions.
+  CtlOk({"mouse", "key", "set", "3", "play/pause"});
+  EXPECT_TRUE(Eventually([&] {
+    auto combo = Control("keyset_media_combo");
+    return combo && combo->selection == 1;
+  }));
+  EXPECT_TRUE(Eventually([&] { return mouseHolds(0x30, 0xCD, 0x00); }));
+  EXPECT_EQ(storedAssignment(3), 0x30CD00);
+  EXPECT_EQ(listed(3)["function"].asString(), "Play/Pause");
+  EXPECT_FALSE(listed(3)["default"].asBool());
+  CtlOk({"mouse", "key", "set", "Back", "Left Ctrl+C"});
+  EXPECT_TRUE(Eventually([&] { return mouseHolds(0x20, 0x01, 0x06); }));
+  EXPECT_EQ(storedAssignment(5), 0x200106);
+  EXPECT_EQ(listed(5)["function"].asString(), "Left Ctrl+C");
+  CtlOk({"mouse", "key", "set", "4", "disabled"});
+  EXPECT_EQ(listed(4)["function"].asString(), "Disabled");
+  EXPECT_EQ(storedAssignment(4), 0x200000);
+
+  // Back to its default: the media function leaves the mouse.
+  CtlOk({"mouse", "key", "default", "3"});
+  EXPECT_TRUE(Eventually([&] { return !mouseHolds(0x30, 0xCD, 0x00); }));
+  EXPECT_TRUE(listed(3)["default"].asBool());
+  EXPECT_EQ(listed(3)["function"].asString(), "Middle Button");
+  EXPECT_EQ(storedAssignment(3), 0x100400);
+
+  // Refusals change nothing.
+  const std::vector<std::uint8_t> before = mouse.State().Contents(devsim::MemoryArea::kKeyMap);
+  const std::string fileBefore = FileText(MouseFolder() / "ProfileList.ini");
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {{"mouse", "key", "set", "11", "Back"}, 1, "no key \"11\""},
+      {{"mouse", "key", "set", "Thumb", "Back"}, 1, "no key \"Thumb\""},
+      {{"mouse", "key", "set", "2", "Teleport"}, 1, "No function \"Teleport\""},
+      {{"mouse", "key", "set", "2", "Right Ctrl+C"}, 1, "No function"},
+      {{"mouse", "key", "set", "1", "disabled"}, 1, "must keep the left button"},
+      {{"mouse", "key", "default", "0"}, 1, "no key \"0\""},
+      {{"mouse", "key", "set", "2"}, 2, "Usage: ostrelctl MODEL key"},
+      {{"keyboard", "key", "list"}, 1, "keyboard is not connected"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments[2] + " " + c.arguments.back());
+    const CommandRun run = Ctl(c.arguments);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+  }
+  const CommandRun busctl = RunCommand({"busctl", "--user", "call", "org.kestrane.Kestrane", "/org/kestrane/Kestrane",
+                                        "org.kestrane.Kestrane.Control1", "SetKey", "sss", "mouse", "2", ""});
+  EXPECT_NE(busctl.status, 0);
+  EXPECT_NE(busctl.err.find("No function"), std::string::npos) << busctl.err;
+  EXPECT_EQ(mouse.State().Contents(devsim::MemoryArea::kKeyMap), before);
+  EXPECT_EQ(FileText(MouseFolder() / "ProfileList.ini"), fileBefore);
+  EXPECT_EQ(listed(1)["function"].asString(), "Left Button");
+  EXPECT_EQ(Shown().WindowOfClass("CMsgWnd"), nullptr) << "a message box came up";
+}
+
+TEST_F(Scripting, TheMousesMacrosFromTheCommandLine) {
+  Start({.devices = {"mouse"}, .bus = SessionBus::Private});
+  devsim::SimulatedDevice& mouse = Device("mouse");
+  const fs::path outside = AppDataFolder().parent_path();
+  fs::create_directories(outside);
+  // A macro file as the editor writes one: A pressed and released.
+  const fs::path typeA = outside / "type-a.mac";
+  std::ofstream(typeA) << R"({"MacroName": "x", "Guid": "x", "Version": 64, "Events": [)"
+                       << R"({"Type": 10, "Button": 4, "Action": "down", "Delay": "30"},)"
+                       << R"({"Type": 10, "Button": 4, "Action": "up", "Delay": "40"}]})";
+  const fs::path notAMacro = outside / "notes.mac";
+  std::ofstream(notAMacro) << R"({"shopping": ["milk"]})";
+  const auto macroList = [&] {
+    const Json::Value list = CtlJson({"mouse", "macro", "list"});
+    std::vector<std::string> names;
+    for (const Json::Value& m : list["macros"]) names.push_back(m["name"].asString());
+    return names;
+  };
+  const auto storedNames = [&] {
+    std::vector<std::string> names;
+    const Json::Value list = ReadJsonFile(MouseFolder() / "macro.config");
+    for (const Json::Value& m : list["MacroInfo"])
+      names.push_back(m["MacroName"].asString());
+    return names;
+  };
+  Click("macro_Op_tab");
+  WaitForControl("macro_btn_name_add");
+
+  // Imported twice: named after the file, then numbered; the editor lists
+  // both, the list file keeps both.
+  EXPECT_EQ(CtlOk({"mouse", "macro", "import", typeA.string()}), "type-a\n");
+  EXPECT_EQ(CtlOk({"mouse", "macro", "import", typeA.string()}), "2\n");
+  EXPECT_EQ(macroList(), (std::vector<std::string>{"type-a", "2"}));
+  EXPECT_EQ(storedNames(), (std::vector<std::string>{"type-a", "2"}));
+  EXPECT_NE(CtlOk({"mouse", "macro", "list"}).find("type-a"), std::string::npos);
+
+  // Key 3 plays the second macro; download puts both into the mouse.
+  CtlOk({"mouse", "key", "set", "3", "2"});
+  CtlOk({"mouse", "macro", "download"});
+  ASSERT_TRUE(Eventually(
+      [&] {
+        const auto area = devsim::MacroArea::Decode(mouse.State().Contents(devsim::MemoryArea::kMacro));
+        return area && area->macros.size() == 2;
+      },
+      10s));
+  const auto area = devsim::MacroArea::Decode(mouse.State().Contents(devsim::MemoryArea::kMacro));
+  const std::vector<devsim::StoredMacroEvent> expected = {{30, 10, true, 4}, {40, 10, false, 4}};
+  EXPECT_EQ(area->macros[1], expected);
+
+  // Exported unchanged.
+  const fs::path exported = outside / "out.mac";
+  CtlOk({"mouse", "macro", "export", "type-a", exported.string()});
+  EXPECT_EQ(FileText(exported), FileText(typeA));
+
+  // Deleting the second: key 3 gets its own function back, the list and the
+  // file lose it.
+  CtlOk({"mouse", "macro", "delete", "2"});
+  EXPECT_EQ(macroList(), (std::vector<std::string>{"type-a"}));
+  EXPECT_EQ(storedNames(), (std::vector<std::string>{"type-a"}));
+  const Json::Value keys = CtlJson({"mouse", "key", "list"})["keys"];
+  EXPECT_TRUE(keys[2]["default"].asBool()) << keys.toStyledString();
+  EXPECT_EQ(Shown().WindowOfClass("CMsgWnd"), nullptr) << "a message box came up";
+
+  // Refusals change nothing.
+  const std::string listBefore = FileText(MouseFolder() / "macro.config");
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {{"mouse", "macro", "import", notAMacro.string()}, 1, "is not a macro file"},
+      {{"mouse", "macro", "import", (outside / "none.mac").string()}, 1, "No macro file"},
+      {{"mouse", "macro", "export", "ghost", exported.string()}, 1, "no macro \"ghost\""},
+      {{"mouse", "macro", "export", "type-a", "/nonexistent/dir/x.mac"}, 1, "could not be written"},
+      {{"mouse", "macro", "delete", "ghost"}, 1, "no macro \"ghost\""},
+      {{"mouse", "macro", "delete"}, 2, "Usage: ostrelctl MODEL macro"},
+      {{"keyboard", "macro", "list"}, 1, "keyboard is not connected"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments[2] + " " + c.arguments.back());
+    const CommandRun run = Ctl(c.arguments);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+  }
+  const CommandRun gdbus =
+      RunCommand({"gdbus", "call", "--session", "--dest", "org.kestrane.Kestrane", "--object-path",
+                  "/org/kestrane/Kestrane", "--method", "org.kestrane.Kestrane.Control1.DeleteMacro", "mouse", "ghost"});
+  EXPECT_NE(gdbus.status, 0);
+  EXPECT_NE(gdbus.err.find("Control1.Error.InvalidArgument"), std::string::npos) << gdbus.err;
+  EXPECT_EQ(FileText(MouseFolder() / "macro.config"), listBefore);
+  EXPECT_EQ(macroList(), (std::vector<std::string>{"type-a"}));
+}
+
+TEST_F(Scripting, TheMousesGunsFromTheCommandLine) {
+  Start({.devices = {"mouse"}, .bus = SessionBus::Private});
+  devsim::SimulatedDevice& mouse = Device("mouse");
+  const fs::path outside = AppDataFolder().parent_path();
+  fs::create_directories(outside);
+  const fs::path gunFile = MouseFolder() / "ShootData_1.Shoot";
+  Click("shoot_Op_tab");
+  WaitForControl("bullet_op_0");
+
+  const Json::Value guns = CtlJson({"mouse", "shooting", "list"})["guns"];
+  ASSERT_EQ(guns.size(), 4u);
+  EXPECT_EQ(guns[0]["name"].asString(), "M416");
+  EXPECT_TRUE(guns[0]["shown"].asBool());
+
+  // Gun 2 out, changed (bullet 5 moves 40 to the right), and back in: the
+  // panel shows gun 2, its file is the one imported.
+  const fs::path original = outside / "gun2.Shoot";
+  CtlOk({"mouse", "shooting", "export", "2", original.string()});
+  EXPECT_EQ(FileText(original), FileText(gunFile));
+  Json::Value changed = ReadJsonFile(original);
+  changed["Events"][26]["Button"] = 40;
+  changed["Events"][26]["Action"] = "up";
+  const fs::path edited = outside / "gun2-right.Shoot";
+  std::ofstream(edited) << changed.toStyledString();
+  CtlOk({"mouse", "shooting", "import", "2", edited.string()});
+  EXPECT_EQ(FileText(gunFile), FileText(edited));
+  EXPECT_TRUE(Eventually([&] {
+    auto option = Control("shoot_gun_op_1");
+    return option && option->selected == true;
+  }));
+  Click("bullet_op_4");
+  WaitForText("bullet_x_eidt", "40");
+
+  // Download: gun 2's record (at 0x2EC) holds the bullet's movement.
+  CtlOk({"mouse", "shooting", "download"});
+  EXPECT_TRUE(Eventually([&] {
+    return mouse.State().Read(devsim::MemoryArea::kShoot, 0x2EC + 4 + 26 * 4, 4) ==
+           std::vector<std::uint8_t>{5, 0, 0x04, 40};
+  }));
+
+  // Reset brings the defaults back.
+  CtlOk({"mouse", "shooting", "reset", "2"});
+  EXPECT_EQ(ReadJsonFile(gunFile), ReadJsonFile(original));
+  WaitForText("bullet_x_eidt", "0");
+
+  // Refusals change nothing.
+  const std::string before = FileText(gunFile);
+  const fs::path notAGun = outside / "notes.json";
+  std::ofstream(notAGun) << R"({"shopping": ["milk"]})";
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {{"mouse", "shooting", "import", "2", notAGun.string()}, 1, "is not a gun's shooting file"},
+      {{"mouse", "shooting", "import", "2", (outside / "none").string()}, 1, "No shooting file"},
+      {{"mouse", "shooting", "reset", "5"}, 1, "No gun \"5\""},
+      {{"mouse", "shooting", "export", "Bazooka", (outside / "b").string()}, 1, "No gun \"Bazooka\""},
+      {{"mouse", "shooting", "export", "m416", "/nonexistent/dir/x"}, 1, "could not be written"},
+      {{"mouse", "shooting", "import", "2"}, 2, "Usage: ostrelctl mouse shooting"},
+      {{"keyboard", "shooting", "download"}, 1, "keyboard is not connected"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments[2] + " " + c.arguments.back());
+    const CommandRun run = Ctl(c.arguments);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+  }
+  const CommandRun busctl = RunCommand({"busctl", "--user", "call", "org.kestrane.Kestrane", "/org/kestrane/Kestrane",
+                                        "org.kestrane.Kestrane.Control1", "ResetShootData", "ss", "mouse", "0"});
+  EXPECT_NE(busctl.status, 0);
+  EXPECT_NE(busctl.err.find("No gun"), std::string::npos) << busctl.err;
+  EXPECT_EQ(FileText(gunFile), before);
+}
+
+TEST_F(Scripting, AnUpdateCheckFromTheCommandLine) {
+  test::TempDir dir;
+  test::LocalUpdateService service(dir.path() / "service", test::LocalUpdateService::Scheme::Http);
+  service.SetTable(Json::Value(Json::objectValue));
+  ASSERT_TRUE(service.Start());
+  fs::create_directories(AppDataFolder());
+  const auto configure = [&](const std::string& url) {
+    std::ofstream(AppDataFolder() / "main.ini") << "[Update]\nServiceUrl=" << url << "\n";
+  };
+  configure(service.BaseUrl());
+  Start({.bus = SessionBus::Private});
+  const auto program = [&](const Json::Value& updates) {
+    for (const Json::Value& u : updates)
+      if (u["name"] == "AP") return u;
+    return Json::Value();
+  };
+
+  // Nothing newer: the program is current.
+  const Json::Value current = CtlJson({"update", "check"})["updates"];
+  EXPECT_EQ(program(current)["status"].asString(), "current") << current.toStyledString();
+  EXPECT_FALSE(program(current)["installed"].asString().empty());
+  const std::size_t asked = service.Requests().size();
+
+  // A newer version: offered with its version, and the settings button is
+  // marked as after the check at start.
+  Json::Value table;
+  table["Tavix_0_app_linux_1"]["name"] = "AP";
+  table["Tavix_0_app_linux_1"]["version"] = "999";
+  table["Tavix_0_app_linux_1"]["version_name"] = "9.9.9";
+  table["Tavix_0_app_linux_1"]["device_id"] = 1;
+  table["Tavix_0_app_linux_1"]["file"] = "ostrel-9.9.9.txt";
+  service.SetTable(table);
+  const Json::Value offered = CtlJson({"update", "check"})["updates"];
+  EXPECT_EQ(program(offered)["status"].asString(), "offered") << offered.toStyledString();
+  EXPECT_EQ(program(offered)["offered"].asString(), "9.9.9");
+  EXPECT_GT(service.Requests().size(), asked) << "the service was not asked";
+  EXPECT_TRUE(Eventually([&] { return Pixels("setbtn").Count(0xE5484D, 40) > 3; })) << "the settings button is marked";
+  const std::string shown = CtlOk({"update", "check"});
+  EXPECT_NE(shown.find("update available: 9.9.9"), std::string::npos) << shown;
+
+  // A service that cannot be reached is a refusal.
+  configure("http://localhost:" + std::to_string(test::LocalUpdateService::ClosedPort()) + "/api/");
+  const CommandRun unreachable = Ctl({"update", "check"});
+  EXPECT_EQ(unreachable.status, 1);
+  EXPECT_NE(unreachable.err.find("could not be reached"), std::string::npos) << unreachable.err;
+  const CommandRun usage = Ctl({"update", "now"});
+  EXPECT_EQ(usage.status, 2);
+  EXPECT_NE(usage.err.find("Usage: ostrelctl update check"), std::string::npos) << usage.err;
 }
 
 // Started with the session where no tray host shows icons: nothing is

@@ -30,6 +30,18 @@ TEST(ShellWorkerTable, StopEndsCooperativeWorkers) {
   EXPECT_FALSE(table.IsRunning(2));
 }
 
+TEST(ShellWorkerTable, ASlotWhoseWorkerEndedTakesANewOne) {
+  WorkerTable table;
+  std::atomic<int> runs{0};
+  for (int run = 0; run < 3; ++run) {
+    ASSERT_TRUE(table.Start(3, [&](const WorkerTable::Stop&) { ++runs; })) << "run " << run;
+    for (int wait = 0; wait < 1000 && table.IsRunning(3); ++wait) std::this_thread::sleep_for(1ms);
+    ASSERT_FALSE(table.IsRunning(3));
+  }
+  EXPECT_EQ(runs.load(), 3);
+  EXPECT_EQ(table.StopAll(), 0);
+}
+
 TEST(ShellWorkerTable, AWorkerThatOverrunsIsReportedAndLeftBehind) {
   std::vector<std::string> lines;
   SetDebugSink([&](std::string_view l) { lines.emplace_back(l); });
