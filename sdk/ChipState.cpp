@@ -62,6 +62,8 @@ constexpr PropertyRow kProperties[] = {
     {"GetSupportFeature", Side::kPlayback, Form::kFeatures, Parameter::kNone, false, 0, 0, "1,0,0,0,2,0,4"},
 };
 constexpr const char* kShortFeatures = "131075,0,0,0,8";
+// The microphone's answer of a chip without the voice effect (bit 0x20000 clear).
+constexpr const char* kNoVoiceEffectFeatures = "3,0,0,0,8,0,16";
 
 // Endpoint kinds and states of the chip's own endpoints: a digital output
 // listed before the headphones, a line input before the microphone.
@@ -115,7 +117,7 @@ ChipState& ChipState::Instance() {
 std::string ChipState::StatePath() { return RuntimeFolder() + "/audiochip.txt"; }
 
 void ChipState::ReadSwitches() {
-  initFails_ = noEndpoints_ = shortFeatures_ = false;
+  initFails_ = noEndpoints_ = shortFeatures_ = noVoiceEffect_ = false;
   failingProperties_.clear();
   if (const char* faults = std::getenv("OSTREL_AUDIOCHIP_FAULTS")) {
     std::stringstream list(faults);
@@ -124,6 +126,7 @@ void ChipState::ReadSwitches() {
       if (item == "init") initFails_ = true;
       else if (item == "no-endpoints") noEndpoints_ = true;
       else if (item == "short-features") shortFeatures_ = true;
+      else if (item == "no-voice-effect") noVoiceEffect_ = true;
       else if (item.rfind("property:", 0) == 0) failingProperties_.insert(item.substr(9));
     }
   }
@@ -293,6 +296,7 @@ int32_t ChipState::Property(const OsConfEndpoint& endpoint, const char16_t* name
     std::string text;
     if (row->form == Form::kFeatures) {
       text = shortFeatures_ ? kShortFeatures : row->initial;
+      if (!shortFeatures_ && noVoiceEffect_ && side == Side::kCapture) text = kNoVoiceEffectFeatures;
     } else {
       auto found = values_.find({endpoint.id, property, readChannel});
       text = found != values_.end() ? found->second : row->initial;

@@ -6,7 +6,9 @@
 // Test switches (read by ConfLibInit from the environment):
 //   OSTREL_AUDIOCHIP_FAULTS     comma-separated: "init" (ConfLibInit fails),
 //                               "no-endpoints", "short-features" (too few
-//                               "GetSupportFeature" fields), "property:NAME"
+//                               "GetSupportFeature" fields), "no-voice-effect"
+//                               (the microphone's features without the voice
+//                               effect bit), "property:NAME"
 //                               (every call of that property fails)
 //   OSTREL_AUDIOCHIP_ENDPOINTS  the endpoints instead of the chip's own:
 //                               "flow,kind,state" entries separated by ';'
@@ -66,6 +68,7 @@ class ChipState {
   bool initialised_ = false;
   bool listed_ = false;
   bool shortFeatures_ = false;
+  bool noVoiceEffect_ = false;
   bool noEndpoints_ = false;
   bool initFails_ = false;
   std::set<std::string> failingProperties_;

@@ -120,4 +120,11 @@ void CHs6533Profiledata::WriteCustomEqBands(int index, const std::vector<int>& v
   WriteBands("CustomEQHzValueInfo", index, values);
 }
 
+void CHs6533Profiledata::RemoveCustomEqBands(int index) {
+  Json::Value& list = JsonFields::ArrayMember(section_, "CustomEQHzValueInfo");
+  if (index < 0 || static_cast<Json::ArrayIndex>(index) >= list.size()) return;
+  Json::Value removed;
+  list.removeIndex(static_cast<Json::ArrayIndex>(index), &removed);
+}
+
 }  // namespace ostrel

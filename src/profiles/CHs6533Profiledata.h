@@ -37,6 +37,9 @@ class CHs6533Profiledata : public CBasicProfiledata {
   // index out of 0..kMaxListEntries-1 reads as zeros and writes nothing.
   std::vector<int> ReadCustomEqBands(int index);
   void WriteCustomEqBands(int index, const std::vector<int>& values);
+  // Removes custom curve `index`'s gains; the curves after it move up one
+  // place, so each stays beside its name once the name is removed too.
+  void RemoveCustomEqBands(int index);
 
   const HeadsetSettings& GetHeadsetSettings() const { return headsetSettings_; }
 

@@ -183,6 +183,13 @@ constexpr R kSliderRoutes[] = {
     {"LightTab2_deng_speed_slider", Any, &M::ToCurrentPage},
 };
 
+// The sliders whose moving thumb the page hears of.
+constexpr R kSoundSliderRoutes[] = {
+    {"6533_eq_hz_slider_", Num, &M::ToCurrentPage},
+    {"6533_MicIn_slider", Any, &M::ToCurrentPage},
+    {"6533_MicMoniter_slider", Any, &M::ToCurrentPage},
+};
+
 constexpr R kComboRoutes[] = {
     {"device_profile_combo", Any, &M::OnProfileCombo},
     {"light_combo_modeSelect", Any, &M::ToCurrentPage},
@@ -470,6 +477,9 @@ void CMainWnd::Notify(TNotifyUI& msg) {
     if (split.hasNumber && (NotifyRoute<Handler>::EqualNoCase(split.prefix, "DPI_slider_") ||
                             NotifyRoute<Handler>::EqualNoCase(split.prefix, "tavix_DPI_slider_")))
       ToCurrentPage(msg, split.number);
+    // The sound sliders' value labels follow the thumb.
+    else if (Route::Find(kSoundSliderRoutes, name.str(), nullptr))
+      ToCurrentPage(msg, 0);
   } else if (type == "itemselect") {
     Dispatch(kComboRoutes, msg);
   } else if (type == "killfocus" || type == "return") {

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "audio/CMagicControlUI.h"
+#include "audio/CVoice6533ControlUI.h"
 #include "controls/ProgramControls.h"
 #include "devices/CKeySetControlUI.h"
 #include "devices/CZantroveHS6533Device.h"
@@ -85,6 +87,8 @@ int ShellApplication::RegisterControls() {
   RegisterKeyboardDevice();
   RegisterMousePadDevicePage();
   RegisterHeadsetDevicePage();
+  RegisterVoice6533Control();
+  RegisterMagicControl();
   factory->RegistControl(CUpdateInfoListItemUI::kClassName, &CUpdateInfoListItemUI::CreateControl);
   factory->RegistControl(CLightControlUI::kClassName, &CLightControlUI::CreateControl);
   factory->RegistControl(CLightControlUI::kElementName, &CLightControlUI::CreateControl);

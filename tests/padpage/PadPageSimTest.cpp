@@ -206,13 +206,17 @@ TEST_F(HeadsetPage, StartsTheAudioChipLibrary) {
   EXPECT_EQ(library.Playback().kind, 1);
   EXPECT_EQ(library.Microphone().kind, kEndpointKindMicrophone);
   EXPECT_TRUE(messages.empty());
-  // The sound tabs have no panels yet; the lighting tab leads to its panel.
-  for (const char* tab : {"6533_voice_Op_tab", "magic_Op_tab", "Virtual7.1_Op_tab"}) {
+  // The sound and voice tabs lead to their panels; surround has none.
+  struct Tab {
+    const char* name;
+    bool shown;
+  };
+  for (const Tab& tab : {Tab{"6533_voice_Op_tab", true}, Tab{"magic_Op_tab", true}, Tab{"Virtual7.1_Op_tab", false}}) {
     CControlUI* option = page->FindControl(
         [](CControlUI* c, void* name) { return c->GetName() == static_cast<const char*>(name) ? c : nullptr; },
-        const_cast<char*>(tab), UIFIND_ALL);
-    ASSERT_NE(option, nullptr) << tab;
-    EXPECT_FALSE(option->IsVisible()) << tab;
+        const_cast<char*>(tab.name), UIFIND_ALL);
+    ASSERT_NE(option, nullptr) << tab.name;
+    EXPECT_EQ(option->IsVisible(), tab.shown) << tab.name;
   }
 }
 
