@@ -390,6 +390,10 @@ TEST_F(HeadsetSound, SwitchesAndSlidersOfThePanelRunTheOperations) {
       ->SetValue(33);
   Notify("6533_MicIn_slider", "movevaluechanged");
   EXPECT_TRUE(ChipWrites().empty()) << "a moving thumb sends nothing";
+  CControlUI* label = page->FindControl(
+      [](CControlUI* c, void*) { return c->GetName() == "6533_MicIn_value" ? c : nullptr; }, nullptr, UIFIND_ALL);
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->GetText().str(), "33") << "the value label follows the thumb";
   Notify("6533_MicIn_slider", DUI_MSGTYPE_VALUECHANGED);
   Notify("6533_MicMoniter_option", DUI_MSGTYPE_SELECTCHANGED);
   EXPECT_EQ(ChipWrites(), (Strings{"VolumeScalarControl[-1]=0.33", "AAMuteControl=0"}));
