@@ -49,6 +49,7 @@ constexpr HelpEntry kHelp[] = {
      "  key                       key assignments: list, set, default\n"
      "  macro                     macros: list, import, export, delete, download\n"
      "  shooting                  the mouse's guns: list, import, export, reset, download\n"
+     "  sound                     the headset's equaliser, microphone, monitor and voice\n"
      "\n"
      "Options:\n"
      "  --json      reading verbs print one JSON document (monitor: one per event)\n"
@@ -89,7 +90,8 @@ constexpr HelpEntry kHelp[] = {
      "  lighting   the lighting zones (ostrelctl MODEL lighting --help)\n"
      "  key        the key assignments (ostrelctl MODEL key --help)\n"
      "  macro      the macros (ostrelctl MODEL macro --help)\n"
-     "  shooting   the mouse's guns (ostrelctl mouse shooting --help)\n"},
+     "  shooting   the mouse's guns (ostrelctl mouse shooting --help)\n"
+     "  sound      the headset's sound (ostrelctl headset sound --help)\n"},
     {"dpi",
      "Usage: ostrelctl mouse dpi [--json]              the five stages\n"
      "       ostrelctl mouse dpi set STAGE X [Y]        a stage's DPI (Y follows X unless given)\n"
@@ -127,6 +129,17 @@ constexpr HelpEntry kHelp[] = {
      "       ostrelctl mouse shooting reset GUN            the gun back to its defaults\n"
      "       ostrelctl mouse shooting download             the four guns to the mouse\n"
      "GUN is 1 to 4 or the gun's name as list gives it.\n"},
+    {"sound",
+     "Usage: ostrelctl headset sound [--json]                 the sound settings\n"
+     "       ostrelctl headset sound set [--eq 1-13] [--custom NAME]\n"
+     "             [--mic-mute on|off] [--monitor-mute on|off]\n"
+     "             [--mic-volume 0-100] [--monitor-volume 0-100]\n"
+     "             [--voice on|off] [--voice-effect 1-4]\n"
+     "       ostrelctl headset sound band BAND GAIN           equaliser band 1-10\n"
+     "       ostrelctl headset sound custom save [NAME]       the bands as a custom\n"
+     "                                                        equaliser (without NAME over the selected one)\n"
+     "       ostrelctl headset sound custom delete NAME\n"
+     "Only the values given change; --eq 13 is the selected custom equaliser.\n"},
     {"profile",
      "Usage: ostrelctl MODEL profile list [--json]\n"
      "       ostrelctl MODEL profile set NAME        make NAME the active profile\n"
@@ -624,6 +637,103 @@ int Shooting(Invocation& in) {
   return status;
 }
 
+// A whole number, negative ones too; false when the word is none.
+bool SignedNumber(const std::string& word, int* value) {
+  const bool negative = !word.empty() && word[0] == '-';
+  const long long n = Number(negative ? word.substr(1) : word);
+  if (n < 0) return false;
+  *value = static_cast<int>(negative ? -n : n);
+  return true;
+}
+
+int Sound(Invocation& in) {
+  const std::string& model = in.words[0];
+  Json::Value result;
+  int status = 0;
+  if (in.words.size() == 2) {
+    if (!Call(in, "GetSound", "s", Args({model}), &result, &status)) return status;
+    if (in.json) {
+      Json::Value document(Json::objectValue);
+      document["model"] = model;
+      document["sound"] = result;
+      PrintJson(in, document);
+      return status;
+    }
+    in.out << "equaliser " << result["eq"].asInt();
+    if (!result["custom_eq"].asString().empty()) in.out << " (" << result["custom_eq"].asString() << ")";
+    in.out << ", bands";
+    for (const Json::Value& b : result["bands"]) in.out << " " << b.asInt();
+    in.out << "\nmicrophone " << (result["mic_muted"].asBool() ? "muted" : "on") << ", level "
+           << result["mic_volume"].asInt() << "\nmonitor " << (result["monitor_muted"].asBool() ? "muted" : "on")
+           << ", level " << result["monitor_volume"].asInt() << "\nvoice effect "
+           << (result["voice"].asBool() ? "on" : "off") << ", " << result["voice_effect"].asInt() << "\ncustom:";
+    for (const Json::Value& c : result["custom_eqs"]) in.out << " \"" << c.asString() << "\"";
+    in.out << "\n";
+    return status;
+  }
+  if (in.json) return Usage(in, "sound", "--json is for reading verbs");
+  const std::string& op = in.words[2];
+  if (op == "band" && in.words.size() == 5) {
+    const long long band = Number(in.words[3]);
+    int gain = 0;
+    if (band < 0 || !SignedNumber(in.words[4], &gain)) return Usage(in, "sound", "BAND and GAIN are whole numbers");
+    Call(in, "SetEqBand", "sui", Args({model, Json::UInt(band), Json::Int(gain)}), nullptr, &status);
+    return status;
+  }
+  if (op == "custom" && in.words.size() >= 4) {
+    const std::string& what = in.words[3];
+    if (what == "save" && in.words.size() <= 5) {
+      Call(in, "SaveCustomEq", "ss", Args({model, in.words.size() == 5 ? in.words[4] : std::string()}), nullptr,
+           &status);
+      return status;
+    }
+    if (what == "delete" && in.words.size() == 5) {
+      Call(in, "DeleteCustomEq", "ss", Args({model, in.words[4]}), nullptr, &status);
+      return status;
+    }
+    return Usage(in, "sound", "custom takes save [NAME] or delete NAME");
+  }
+  if (op != "set") return Usage(in, "sound", "wrong sound operation: " + op);
+  struct Option {
+    const char* option;
+    const char* key;
+    enum { kNumber, kSwitch, kText } kind;
+  };
+  static constexpr Option kOptions[] = {
+      {"--eq", "eq", Option::kNumber},
+      {"--custom", "custom_eq", Option::kText},
+      {"--mic-mute", "mic_muted", Option::kSwitch},
+      {"--monitor-mute", "monitor_muted", Option::kSwitch},
+      {"--mic-volume", "mic_volume", Option::kNumber},
+      {"--monitor-volume", "monitor_volume", Option::kNumber},
+      {"--voice", "voice", Option::kSwitch},
+      {"--voice-effect", "voice_effect", Option::kNumber},
+  };
+  Json::Value settings(Json::objectValue);
+  for (std::size_t i = 3; i < in.words.size(); i += 2) {
+    const std::string& given = in.words[i];
+    const Option* option = nullptr;
+    for (const Option& o : kOptions)
+      if (given == o.option) option = &o;
+    if (!option) return Usage(in, "sound", "unknown option " + given);
+    if (i + 1 >= in.words.size()) return Usage(in, "sound", given + " needs a value");
+    const std::string& value = in.words[i + 1];
+    if (option->kind == Option::kNumber) {
+      const long long n = Number(value);
+      if (n < 0) return Usage(in, "sound", given + " takes a whole number");
+      settings[option->key] = Json::Int(n);
+    } else if (option->kind == Option::kSwitch) {
+      if (value != "on" && value != "off") return Usage(in, "sound", given + " takes on or off");
+      settings[option->key] = value == "on";
+    } else {
+      settings[option->key] = value;
+    }
+  }
+  if (settings.empty()) return Usage(in, "sound", "nothing to set");
+  Call(in, "SetSound", "sa{sv}", Args({model, settings}), nullptr, &status);
+  return status;
+}
+
 int Device(Invocation& in) {
   if (in.words.size() < 2) return Usage(in, "MODEL", "what should the " + in.words[0] + " do?");
   const std::string& group = in.words[1];
@@ -634,6 +744,7 @@ int Device(Invocation& in) {
   if (group == "key") return Key(in);
   if (group == "macro") return Macro(in);
   if (group == "shooting") return Shooting(in);
+  if (group == "sound") return Sound(in);
   return Usage(in, "MODEL", "unknown group: " + group);
 }
 
@@ -658,7 +769,7 @@ int CtlCommand::Run(const std::vector<std::string>& arguments, std::ostream& out
       return kDone;
     } else if (a.rfind("--", 0) == 0 && a.size() > 2) {
       // Options of their own follow "MODEL lighting set".
-      if (in.words.size() >= 3 && in.words[1] == "lighting" && in.words[2] == "set") {
+      if (in.words.size() >= 3 && (in.words[1] == "lighting" || in.words[1] == "sound") && in.words[2] == "set") {
         in.words.push_back(a);
         continue;
       }

@@ -12,6 +12,7 @@
 #include "devices/CZantroveKeyboardDevice.h"
 #include "devices/CZantroveMouseDevice.h"
 #include "devices/CKeySetControlUI.h"
+#include "devices/CZantroveHS6533Device.h"
 #include "devices/CZantroveUSBDevice.h"
 #include "devices/KeyFunctionNames.h"
 #include "devices/KeyList.h"
@@ -21,6 +22,7 @@
 #include "macros/CMacroControlUI.h"
 #include "macros/CShootControlUI.h"
 #include "macros/ShootDataFile.h"
+#include "audio/CVoice6533ControlUI.h"
 #include "online/UpdateInfo.h"
 #include "profiles/JsonFileUtil.h"
 #include "lighting/CLightControlUI.h"
@@ -151,6 +153,11 @@ std::span<const ControlService::Method> ControlService::Methods() {
       {"ResetShootData", &ControlService::ResetShootData},
       {"DownloadShootData", &ControlService::DownloadShootData},
       {"CheckUpdates", &ControlService::CheckUpdates},
+      {"GetSound", &ControlService::GetSound},
+      {"SetSound", &ControlService::SetSound},
+      {"SetEqBand", &ControlService::SetEqBand},
+      {"SaveCustomEq", &ControlService::SaveCustomEq},
+      {"DeleteCustomEq", &ControlService::DeleteCustomEq},
       {"Show", &ControlService::Show},
       {"Hide", &ControlService::Hide},
       {"Quit", &ControlService::Quit},
@@ -734,7 +741,7 @@ void ControlService::AssignKey(CZantroveUSBDevice& page, int index, const KeyAct
   const KeyList& keys = *page.KeyAssignments();
   const auto at = static_cast<std::size_t>(index);
   const KeyEntry wanted{action, keys.Entries()[at].defaultAction};
-  if (!keys.KeepsLeftButton(at, wanted))
+  if (keys.Page() == ostrel::KeyPage::kMouse && !keys.KeepsLeftButton(at, wanted))
     Refuse(ControlInterface::kErrorInvalidArgument, "One key must keep the left button.");
   // A click on the key button, then the function into the panel and a
   // click on its store button, then on "save to device".
@@ -978,6 +985,163 @@ Json::Value ControlService::CheckUpdates(const Json::Value&) {
       });
   if (!started && *answer)
     (*answer)(ErrorReply(ControlInterface::kErrorFailed, "An update check is already running."));
+  return {};
+}
+
+// ---- the headset's sound
+
+CZantroveHS6533Device& ControlService::HeadsetPage(const Json::Value& model) {
+  CZantroveUSBDevice& page = Page(model);
+  auto* headset = static_cast<CZantroveHS6533Device*>(page.GetInterface(CZantroveHS6533Device::kElementName));
+  if (!headset)
+    Refuse(ControlInterface::kErrorNotSupported,
+           "The " + (model.isString() ? model.asString() : std::string()) + " has no sound settings.");
+  return *headset;
+}
+
+std::pair<int, int> ControlService::SoundSliderRange(CZantroveHS6533Device& headset, const std::string& name, int low,
+                                                     int high) {
+  CControlUI* found = window_.GetPaintManager()->FindSubControlByName(&headset, name.c_str());
+  if (auto* slider = found ? static_cast<CSliderUI*>(found->GetInterface("Slider")) : nullptr)
+    return {slider->GetMinValue(), slider->GetMaxValue()};
+  return {low, high};
+}
+
+int ControlService::CustomEqIndex(CZantroveHS6533Device& headset, const std::string& name) {
+  const std::vector<std::string>& names = headset.CustomEqNames();
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (names[i] == name) return static_cast<int>(i);
+  Refuse(ControlInterface::kErrorInvalidArgument, "The headset has no custom equaliser \"" + name + "\".");
+}
+
+Json::Value ControlService::GetSound(const Json::Value& arguments) {
+  CZantroveHS6533Device& headset = HeadsetPage(arguments[0]);
+  const HeadsetSettings& sound = headset.SoundSettings();
+  Json::Value values(Json::objectValue);
+  values["eq"] = sound.eqType;
+  // The band sliders are what the page shows and what the chip was given.
+  Json::Value bands(Json::arrayValue);
+  if (CVoice6533ControlUI* panel = headset.VoicePanel()) {
+    for (int band = 0; band < CVoice6533ControlUI::kBandCount; ++band) bands.append(panel->GetBand(band));
+  } else {
+    for (int gain : headset.EqBands()) bands.append(gain);
+  }
+  values["bands"] = bands;
+  Json::Value customs(Json::arrayValue);
+  for (const std::string& name : headset.CustomEqNames()) customs.append(name);
+  values["custom_eqs"] = customs;
+  const auto& names = headset.CustomEqNames();
+  const int selected = sound.customEqSelectIndex;
+  values["custom_eq"] = sound.eqType == CVoice6533ControlUI::kEqOptionCount && selected >= 0 &&
+                                static_cast<std::size_t>(selected) < names.size()
+                            ? names[static_cast<std::size_t>(selected)]
+                            : std::string();
+  values["mic_muted"] = headset.IsMicMuted();
+  values["monitor_muted"] = headset.IsMonitorMuted();
+  values["mic_volume"] = sound.micInValue;
+  values["monitor_volume"] = sound.micMonitorValue;
+  values["voice"] = sound.magicEnable != 0;
+  values["voice_effect"] = sound.magicType;
+  return values;
+}
+
+Json::Value ControlService::SetSound(const Json::Value& arguments) {
+  CZantroveHS6533Device& headset = HeadsetPage(arguments[0]);
+  const Json::Value& values = arguments[1];
+  if (!values.isObject() || values.empty()) Refuse(ControlInterface::kErrorInvalidArgument, "Nothing to set.");
+  // Every value is checked before anything changes.
+  const auto number = [&](const char* key, int low, int high) {
+    const Json::Value& value = values[key];
+    if (!value.isIntegral() || !value.isInt() || value.asInt() < low || value.asInt() > high)
+      Refuse(ControlInterface::kErrorInvalidArgument,
+             std::string(key) + " is " + std::to_string(low) + " to " + std::to_string(high) + ".");
+    return value.asInt();
+  };
+  const auto flag = [&](const char* key) {
+    if (!values[key].isBool()) Refuse(ControlInterface::kErrorInvalidArgument, std::string(key) + " is true or false.");
+    return values[key].asBool();
+  };
+  static constexpr const char* kKeys[] = {"eq",         "custom_eq",      "mic_muted", "monitor_muted",
+                                          "mic_volume", "monitor_volume", "voice",     "voice_effect"};
+  for (const std::string& key : values.getMemberNames()) {
+    bool known = false;
+    for (const char* k : kKeys) known = known || key == k;
+    if (!known)
+      Refuse(ControlInterface::kErrorInvalidArgument,
+             "Unknown sound setting \"" + key +
+                 "\": eq, custom_eq, mic_muted, monitor_muted, mic_volume, monitor_volume, voice, voice_effect.");
+  }
+  const auto [micLow, micHigh] = SoundSliderRange(headset, CVoice6533ControlUI::kMicSlider, 0, 100);
+  const auto [monitorLow, monitorHigh] = SoundSliderRange(headset, CVoice6533ControlUI::kMonitorSlider, 0, 100);
+  const bool hasEq = values.isMember("eq"), hasCustom = values.isMember("custom_eq");
+  const int eq = hasEq ? number("eq", 1, CVoice6533ControlUI::kEqOptionCount) : 0;
+  int custom = -1;
+  if (hasCustom) {
+    if (!values["custom_eq"].isString()) Refuse(ControlInterface::kErrorInvalidArgument, "custom_eq is a name.");
+    custom = CustomEqIndex(headset, values["custom_eq"].asString());
+  }
+  const bool hasMic = values.isMember("mic_muted"), hasMonitor = values.isMember("monitor_muted");
+  const bool micMuted = hasMic && flag("mic_muted"), monitorMuted = hasMonitor && flag("monitor_muted");
+  const bool hasMicVolume = values.isMember("mic_volume"), hasMonitorVolume = values.isMember("monitor_volume");
+  const int micVolume = hasMicVolume ? number("mic_volume", micLow, micHigh) : 0;
+  const int monitorVolume = hasMonitorVolume ? number("monitor_volume", monitorLow, monitorHigh) : 0;
+  const bool hasVoice = values.isMember("voice"), hasEffect = values.isMember("voice_effect");
+  const bool voice = hasVoice && flag("voice");
+  const int effect = hasEffect ? number("voice_effect", 1, 4) : 0;
+
+  // Then each as its control does it.
+  std::string refused;
+  const auto note = [&](bool done, const char* what) {
+    if (!done) refused += (refused.empty() ? "" : ", ") + std::string(what);
+  };
+  if (hasEq) note(headset.SelectEqType(eq), "the equaliser");
+  if (hasCustom) note(headset.SelectCustomEq(custom), "the custom equaliser");
+  if (hasMic) note(headset.SetMicMuted(micMuted), "the microphone's mute");
+  if (hasMonitor) note(headset.SetMonitorMuted(monitorMuted), "the monitor's mute");
+  if (hasMicVolume) note(headset.SetMicVolume(micVolume), "the microphone's level");
+  if (hasMonitorVolume) note(headset.SetMonitorVolume(monitorVolume), "the monitor's level");
+  if (hasVoice) headset.SetMagicVoiceEnabled(voice);
+  if (hasEffect) note(headset.SelectMagicVoice(effect), "the voice effect");
+  if (!refused.empty()) Refuse(ControlInterface::kErrorFailed, "The audio chip did not take " + refused + ".");
+  return {};
+}
+
+Json::Value ControlService::SetEqBand(const Json::Value& arguments) {
+  CZantroveHS6533Device& headset = HeadsetPage(arguments[0]);
+  const long long band = NumberArgument(arguments, 1);
+  if (band < 1 || band > CVoice6533ControlUI::kBandCount)
+    Refuse(ControlInterface::kErrorInvalidArgument,
+           "There are bands 1 to " + std::to_string(CVoice6533ControlUI::kBandCount) + ".");
+  const Json::Value& value = arguments[2];
+  const auto [low, high] =
+      SoundSliderRange(headset, CVoice6533ControlUI::kBandSlider + std::to_string(band - 1), -12, 12);
+  if (!value.isIntegral() || !value.isInt() || value.asInt() < low || value.asInt() > high)
+    Refuse(ControlInterface::kErrorInvalidArgument,
+           "A band's gain is " + std::to_string(low) + " to " + std::to_string(high) + ".");
+  if (!headset.SetEqBandGain(static_cast<int>(band - 1), value.asInt()))
+    Refuse(ControlInterface::kErrorFailed, "The band could not be set.");
+  return {};
+}
+
+Json::Value ControlService::SaveCustomEq(const Json::Value& arguments) {
+  CZantroveHS6533Device& headset = HeadsetPage(arguments[0]);
+  const std::string name = TextArgument(arguments, 1);
+  const int result = headset.SaveCustomEqAs(name);
+  if (result == 0) Refuse(ControlInterface::kErrorInvalidArgument, "A custom equaliser is already named \"" + name + "\".");
+  if (result < 0)
+    Refuse(ControlInterface::kErrorInvalidArgument,
+           name.empty() ? "No custom equaliser is selected to save over."
+                        : "There are " + std::to_string(CZantroveHS6533Device::kMaxCustomEq) +
+                              " custom equalisers, no more can be added.");
+  return {};
+}
+
+Json::Value ControlService::DeleteCustomEq(const Json::Value& arguments) {
+  CZantroveHS6533Device& headset = HeadsetPage(arguments[0]);
+  const int index = CustomEqIndex(headset, TextArgument(arguments, 1));
+  // Chosen in the combo, then the delete button.
+  headset.SelectCustomEq(index);
+  if (!headset.DeleteCustomEq()) Refuse(ControlInterface::kErrorFailed, "The custom equaliser could not be deleted.");
   return {};
 }
 

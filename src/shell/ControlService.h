@@ -14,6 +14,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lighting/LightNameList.h"
@@ -29,6 +30,7 @@ class CZantroveUSBDevice;
 class CZantroveMouseDevice;
 class CComboUI;
 class CLightControlUI;
+class CZantroveHS6533Device;
 class CShootControlUI;
 class MacroEditorBinding;
 
@@ -102,11 +104,22 @@ class ControlService {
   Json::Value ResetShootData(const Json::Value& arguments);
   Json::Value DownloadShootData(const Json::Value& arguments);
   Json::Value CheckUpdates(const Json::Value& arguments);
+  Json::Value GetSound(const Json::Value& arguments);
+  Json::Value SetSound(const Json::Value& arguments);
+  Json::Value SetEqBand(const Json::Value& arguments);
+  Json::Value SaveCustomEq(const Json::Value& arguments);
+  Json::Value DeleteCustomEq(const Json::Value& arguments);
   Json::Value Show(const Json::Value& arguments);
   Json::Value Hide(const Json::Value& arguments);
   Json::Value Quit(const Json::Value& arguments);
 
   // ---- helpers
+  // The headset page of a connected headset, or a refusal.
+  CZantroveHS6533Device& HeadsetPage(const Json::Value& model);
+  // The range a slider of the headset's sound panel offers.
+  std::pair<int, int> SoundSliderRange(CZantroveHS6533Device& headset, const std::string& name, int low, int high);
+  // The index of the custom curve named `name` (exactly), or a refusal.
+  static int CustomEqIndex(CZantroveHS6533Device& headset, const std::string& name);
   // The shooting panel of a connected mouse, or a refusal.
   CShootControlUI& ShootPanel(const Json::Value& model);
   // The gun a caller names (its number from 1, or its name as the panel

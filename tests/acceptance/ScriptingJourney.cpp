@@ -11,8 +11,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -621,6 +624,45 @@ TEST_F(Scripting, TheMousesKeysFromTheCommandLine) {
   EXPECT_EQ(Shown().WindowOfClass("CMsgWnd"), nullptr) << "a message box came up";
 }
 
+TEST_F(Scripting, TheKeyboardsKeysFromTheCommandLine) {
+  Start({.devices = {"keyboard"}, .bus = SessionBus::Private});
+  devsim::SimulatedDevice& keyboard = Device("keyboard");
+  // Slots of the keyboard's key table holding the function.
+  const auto slotsWith = [&](std::uint8_t type, std::uint8_t p1, std::uint8_t p2) {
+    const std::vector<std::uint8_t> table = keyboard.State().Contents(devsim::MemoryArea::kKeyMap);
+    int count = 0;
+    for (std::size_t slot = 0; slot + 2 < table.size(); slot += 3)
+      count += table[slot] == type && table[slot + 1] == p1 && table[slot + 2] == p2;
+    return count;
+  };
+  const auto keyNamed = [&](const std::string& name) {
+    const Json::Value list = CtlJson({"keyboard", "key", "list"});
+    for (const Json::Value& k : list["keys"])
+      if (k["name"].asString() == name) return k;
+    return Json::Value();
+  };
+  ASSERT_EQ(keyNamed("Esc")["function"].asString(), "Esc");
+  const int f5Before = slotsWith(0x20, 0, 0x3E);
+
+  // Esc types F5; the keyboard's key table and the list say so.
+  CtlOk({"keyboard", "key", "set", "Esc", "F5"});
+  EXPECT_TRUE(Eventually([&] { return slotsWith(0x20, 0, 0x3E) == f5Before + 1; }));
+  EXPECT_EQ(keyNamed("Esc")["function"].asString(), "F5");
+  EXPECT_FALSE(keyNamed("Esc")["default"].asBool());
+  // Back to Esc.
+  CtlOk({"keyboard", "key", "default", "Esc"});
+  EXPECT_TRUE(Eventually([&] { return slotsWith(0x20, 0, 0x3E) == f5Before; }));
+  EXPECT_TRUE(keyNamed("Esc")["default"].asBool());
+
+  // The keyboard has no gun presets and no DPI keys.
+  for (const char* function : {"M416", "DPI Up"}) {
+    const CommandRun run = Ctl({"keyboard", "key", "set", "Esc", function});
+    EXPECT_EQ(run.status, 1) << function;
+    EXPECT_NE(run.err.find("No function"), std::string::npos) << run.err;
+  }
+  EXPECT_EQ(Shown().WindowOfClass("CMsgWnd"), nullptr) << "a message box came up";
+}
+
 TEST_F(Scripting, TheMousesMacrosFromTheCommandLine) {
   Start({.devices = {"mouse"}, .bus = SessionBus::Private});
   devsim::SimulatedDevice& mouse = Device("mouse");
@@ -839,6 +881,94 @@ TEST_F(Scripting, AnUpdateCheckFromTheCommandLine) {
   const CommandRun usage = Ctl({"update", "now"});
   EXPECT_EQ(usage.status, 2);
   EXPECT_NE(usage.err.find("Usage: ostrelctl update check"), std::string::npos) << usage.err;
+}
+
+TEST_F(Scripting, TheHeadsetsSoundFromTheCommandLine) {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  const fs::path chipState = fs::path(runtime ? runtime : "/nonexistent") / "ostrel" / "audiochip.txt";
+  // The chip was left with its monitor on.
+  fs::create_directories(chipState.parent_path());
+  std::ofstream(chipState) << "33\tAAMuteControl\t0\t0\n";
+  Start({.devices = {"headset"}, .bus = SessionBus::Private});
+  EXPECT_FALSE(CtlJson({"headset", "sound"})["sound"]["monitor_muted"].asBool());
+  // The value the stand-in chip keeps for a microphone property (channel 0).
+  const auto chipValue = [&](const std::string& property) -> std::optional<std::string> {
+    std::ifstream in(chipState);
+    std::string line;
+    const std::string key = "33\t" + property + "\t0\t";  // the microphone endpoint, 0x21
+    while (std::getline(in, line))
+      if (line.rfind(key, 0) == 0) return line.substr(key.size());
+    return std::nullopt;
+  };
+  const auto profiles = [&] {
+    std::string all;
+    std::error_code error;
+    for (const auto& entry : fs::recursive_directory_iterator(AppDataFolder() / "HD", error))
+      if (entry.path().extension() == ".Json") all += FileText(entry.path());
+    return all;
+  };
+  const auto sound = [&] { return CtlJson({"headset", "sound"})["sound"]; };
+
+  // The microphone's level and the monitor's mute: the chip holds them, the
+  // profile keeps them, the page shows them.
+  CtlOk({"headset", "sound", "set", "--mic-volume", "40", "--monitor-mute", "on"});
+  EXPECT_TRUE(Eventually([&] {
+    const std::optional<std::string> level = chipValue("VolumeScalarControl");
+    return level && std::abs(std::stod(*level) - 0.40) < 0.001;
+  })) << "the chip's microphone level is " << chipValue("VolumeScalarControl").value_or("missing");
+  EXPECT_TRUE(Eventually([&] { return chipValue("AAMuteControl") == "1"; }));
+  EXPECT_TRUE(Eventually([&] { return profiles().find("\"MicInValue\" : 40") != std::string::npos; }));
+  Json::Value now = sound();
+  EXPECT_EQ(now["mic_volume"].asInt(), 40);
+  EXPECT_TRUE(now["monitor_muted"].asBool());
+  Click("hs6533_page/6533_voice_Op_tab");
+  WaitForControl("hs6533_voice_scroll");
+  ASSERT_TRUE(ScrollIntoView("hs6533_voice_scroll", 0.06, 0.5, "6533_MicMoniter_slider", -1));
+  EXPECT_TRUE(Eventually([&] { return Control("6533_MicIn_slider")->value == 40; }));
+
+  // An equaliser curve and one band; the bands saved as a custom curve, and deleted.
+  CtlOk({"headset", "sound", "set", "--eq", "5"});
+  EXPECT_EQ(sound()["eq"].asInt(), 5);
+  EXPECT_TRUE(Eventually([&] { return profiles().find("\"EqType\" : 5") != std::string::npos; }));
+  CtlOk({"headset", "sound", "band", "3", "-4"});
+  EXPECT_EQ(sound()["bands"][2].asInt(), -4);
+  CtlOk({"headset", "sound", "custom", "save", "Night"});
+  now = sound();
+  ASSERT_EQ(now["custom_eqs"].size(), 1u) << now.toStyledString();
+  EXPECT_EQ(now["custom_eqs"][0].asString(), "Night");
+  EXPECT_TRUE(Eventually([&] { return profiles().find("Night") != std::string::npos; }));
+  CtlOk({"headset", "sound", "custom", "delete", "Night"});
+  EXPECT_EQ(sound()["custom_eqs"].size(), 0u);
+
+  // Refusals change nothing.
+  const std::string before = profiles();
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {{"headset", "sound", "set", "--eq", "14"}, 1, "eq is 1 to 13"},
+      {{"headset", "sound", "set", "--mic-volume", "40", "--voice-effect", "9"}, 1, "voice_effect is 1 to 4"},
+      {{"headset", "sound", "set", "--custom", "Ghost"}, 1, "no custom equaliser \"Ghost\""},
+      {{"headset", "sound", "band", "11", "0"}, 1, "bands 1 to 10"},
+      {{"headset", "sound", "custom", "delete", "Ghost"}, 1, "no custom equaliser \"Ghost\""},
+      {{"headset", "sound", "set", "--mic-mute", "maybe"}, 2, "Usage: ostrelctl headset sound"},
+      {{"mouse", "sound"}, 1, "mouse is not connected"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.back());
+    const CommandRun run = Ctl(c.arguments);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+  }
+  const CommandRun busctl = RunCommand({"busctl", "--user", "call", "org.kestrane.Kestrane", "/org/kestrane/Kestrane",
+                                        "org.kestrane.Kestrane.Control1", "SetSound", "sa{sv}", "headset", "1",
+                                        "mic_volume", "i", "101"});
+  EXPECT_NE(busctl.status, 0);
+  EXPECT_NE(busctl.err.find("mic_volume is 0 to 100"), std::string::npos) << busctl.err;
+  EXPECT_EQ(profiles(), before);
+  EXPECT_EQ(sound()["mic_volume"].asInt(), 40);
 }
 
 // Started with the session where no tray host shows icons: nothing is
