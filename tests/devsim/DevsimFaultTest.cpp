@@ -1,7 +1,10 @@
 // The fault modes: what a host sees when a device misbehaves.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <thread>
 
 #include "DevsimFixture.h"
 
@@ -83,6 +86,27 @@ TEST_F(DevsimFaults, StaleRepliesOfTheSameCommandAndDuplicates) {
     EXPECT_EQ(replies[i][4], 10);
     EXPECT_EQ(replies[i][5] | replies[i][6] << 8, 300);
   }
+}
+
+// A host that must not take a leftover of a fault for an answer waits until
+// the device has handed over everything it queued.
+TEST_F(DevsimFaults, DelayedRepliesAndTheirCopiesCountAsUndeliveredUntilTheyGoOut) {
+  const auto eventually = [](const std::function<bool()>& condition) {
+    for (const auto end = std::chrono::steady_clock::now() + 5s; std::chrono::steady_clock::now() < end;
+         std::this_thread::sleep_for(1ms))
+      if (condition()) return true;
+    return condition();
+  };
+  EXPECT_EQ(mouse_->UndeliveredReports(), 0u);
+  FaultSettings faults;
+  faults.replyDelay = 1s;
+  faults.duplicateReplies = true;
+  mouse_->SetFaults(faults);
+  ASSERT_TRUE(client_->Send(MakeRequest(3, 34, 0)));
+  EXPECT_TRUE(eventually([&] { return mouse_->UndeliveredReports() == 2; }));
+  ASSERT_TRUE(client_->NextFrame(5s));
+  ASSERT_TRUE(client_->NextFrame(5s));
+  EXPECT_TRUE(eventually([&] { return mouse_->UndeliveredReports() == 0; }));
 }
 
 TEST_F(DevsimFaults, OtherCommandIdAndThenNothing) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "devices/CZantroveUSBDevice.h"
+#include "platform/ui/WindowApi.h"
 
 namespace ostrel::test {
 
@@ -20,7 +21,7 @@ class TestDevicePage : public CZantroveUSBDevice {
   ~TestDevicePage() override { StopWorkers(); }
 
   void ReadDevice() override {
-    readDeviceTimes.push_back(Clock::now());
+    readDeviceTicks.push_back(GetTickCount());
     readDeviceResult = Operations().ReadDevice();
     StartLightingThreads();
   }
@@ -30,6 +31,7 @@ class TestDevicePage : public CZantroveUSBDevice {
   }
   void PushLightFrame() override {
     ++framesPushed;
+    frameTicks.push_back(GetTickCount());
     CZantroveUSBDevice::PushLightFrame();
   }
   void OnDeviceKey(int event, int key) override {
@@ -40,8 +42,9 @@ class TestDevicePage : public CZantroveUSBDevice {
     CZantroveUSBDevice::OnDeviceKey(event, key);
   }
 
-  // Window thread only.
-  std::vector<Clock::time_point> readDeviceTimes;
+  // Window thread only. Ticks are the window loop's clock (GetTickCount).
+  std::vector<DWORD> readDeviceTicks;
+  std::vector<DWORD> frameTicks;
   std::vector<Clock::time_point> profileReadTimes;
   int readDeviceResult = 0;
   int framesPushed = 0;

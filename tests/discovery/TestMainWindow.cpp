@@ -19,15 +19,15 @@ void TestMainWindow::InitWindow() { created = host.Create(m_pm, m_hWnd, "", this
 
 LRESULT TestMainWindow::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM, BOOL& bHandled) {
   if (uMsg == DevicePageHost::kDeviceArrivedMessage) {
-    seen.push_back({uMsg, wParam, std::chrono::steady_clock::now()});
+    seen.push_back({uMsg, wParam, GetTickCount()});
     host.OnDeviceArrived(wParam);
     bHandled = TRUE;
   } else if (uMsg == DevicePageHost::kDeviceRemovedMessage) {
-    seen.push_back({uMsg, wParam, std::chrono::steady_clock::now()});
+    seen.push_back({uMsg, wParam, GetTickCount()});
     host.OnDeviceRemoved(wParam);
     bHandled = TRUE;
   } else if (uMsg == host.FirstScanMessage() && uMsg != 0) {
-    seen.push_back({uMsg, wParam, std::chrono::steady_clock::now()});
+    seen.push_back({uMsg, wParam, GetTickCount()});
     bHandled = TRUE;
   } else if (uMsg == WM_DESTROY) {
     host.StopWorkers();
@@ -49,15 +49,11 @@ int TestMainWindow::Count(UINT message) const {
   return n;
 }
 
-}  // namespace ostrel::test
-
-namespace ostrel::test {
-
-std::chrono::steady_clock::time_point TestMainWindow::TimeOf(UINT message, WPARAM slot) const {
-  std::chrono::steady_clock::time_point time{};
+DWORD TestMainWindow::TickOf(UINT message, WPARAM slot) const {
+  DWORD tick = 0;
   for (const Seen& s : seen)
-    if (s.message == message && s.wParam == slot) time = s.time;
-  return time;
+    if (s.message == message && s.wParam == slot) tick = s.tick;
+  return tick;
 }
 
 }  // namespace ostrel::test

@@ -3,7 +3,6 @@
 // program's main window does, builds the test skin's main layout and hands
 // the scanner's messages to the host, recording each.
 
-#include <chrono>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -18,7 +17,7 @@ class TestMainWindow : public WindowImplBase {
   struct Seen {
     UINT message;
     WPARAM wParam;
-    std::chrono::steady_clock::time_point time;
+    DWORD tick;  // the window loop's clock
   };
 
   HWND CreateHidden();
@@ -28,8 +27,8 @@ class TestMainWindow : public WindowImplBase {
 
   std::vector<WPARAM> Slots(UINT message) const;
   int Count(UINT message) const;
-  // When the message for this slot was handled last.
-  std::chrono::steady_clock::time_point TimeOf(UINT message, WPARAM slot) const;
+  // When the message for this slot was handled last (the loop's clock).
+  DWORD TickOf(UINT message, WPARAM slot) const;
 
   DevicePageHost host;
   bool created = false;

@@ -10,7 +10,9 @@
 #include "controls/CMpDevicePowerUI.h"
 #include "devsim/Simulator.h"
 #include "platform/os/DebugLog.h"
+#include "platform/ui/CMessageLoop.h"
 #include "platform/ui/CPaintManagerUI.h"
+#include "platform/ui/WindowApi.h"
 
 namespace ostrel::test {
 namespace {
@@ -39,7 +41,7 @@ class WorkersTest : public DeviceHostFixture {
     CreateWindow();
     window->host.StartScanning();
     TestDevicePage* page = PageOfType(deviceType);
-    if (!PumpUntil([&] { return window->Count(kArrived) == 2 && !page->readDeviceTimes.empty(); },
+    if (!PumpUntil([&] { return window->Count(kArrived) == 2 && !page->readDeviceTicks.empty(); },
                    milliseconds(4000)))
       return nullptr;
     return page;
@@ -48,25 +50,53 @@ class WorkersTest : public DeviceHostFixture {
   devsim::SimulatedDevice* device = nullptr;
 };
 
+// The window's timers run on a clock the test moves, so the delays and the
+// frame period are exact whatever the machine's load; the device work still
+// happens on the workers, and the test waits for what reaches the device.
 TEST_F(WorkersTest, ConnectedPageReadsTheDeviceHalfASecondAfterArrivalThenStreams) {
-  TestDevicePage* mouse = Connect("mouse", 2);
+  CMessageLoop& loop = CMessageLoop::Instance();
+  loop.UseVirtualClock(true);
+  device = simulator.Plug("mouse");
+  ASSERT_NE(device, nullptr);
+  CreateWindow();
+  window->host.StartScanning();
+  TestDevicePage* mouse = PageOfType(2);
   ASSERT_NE(mouse, nullptr);
-  const auto arrival = window->TimeOf(kArrived, 2);
-  EXPECT_GE(Ms(mouse->readDeviceTimes.front() - arrival), 495);
-  EXPECT_LT(Ms(mouse->readDeviceTimes.front() - arrival), 3000);
+  ASSERT_TRUE(PumpUntil([&] { return window->Count(kArrived) == 2; }, milliseconds(4000)));
+  const DWORD arrival = window->TickOf(kArrived, 2);
+  loop.AdvanceClock(arrival + 499 - GetTickCount());
+  EXPECT_TRUE(mouse->readDeviceTicks.empty()) << "read before the half second";
+  loop.AdvanceClock(1);
+  ASSERT_EQ(mouse->readDeviceTicks.size(), 1u);
+  EXPECT_EQ(mouse->readDeviceTicks.front() - arrival, 500u);
   EXPECT_EQ(mouse->readDeviceResult, 1);
-  ASSERT_TRUE(PumpUntil([&] { return mouse->framesPushed >= 8; }, milliseconds(3000)));
+
+  // The first frame shortly after the read, then one per 50 ms period, each
+  // on the wire before the next is due and none in between.
+  auto streamed = [&] {
+    std::size_t n = 0;
+    for (const auto& report : device->Log().FromHost())
+      if (report.bytes.size() > 3 && report.bytes[3] == 18) ++n;
+    return n;
+  };
+  loop.AdvanceClock(DevicePageHost::kFirstFrameDelayMs);
+  for (std::size_t frame = 1; frame <= 8; ++frame) {
+    SCOPED_TRACE(frame);
+    ASSERT_EQ(mouse->frameTicks.size(), frame);
+    ASSERT_TRUE(PumpUntil([&] { return streamed() >= frame; }, milliseconds(3000)));
+    EXPECT_EQ(streamed(), frame);
+    loop.AdvanceClock(DevicePageHost::kLightFramePeriodMs - 1);
+    EXPECT_EQ(mouse->frameTicks.size(), frame) << "a frame before its period ended";
+    loop.AdvanceClock(1);
+  }
+  EXPECT_EQ(mouse->frameTicks.front() - mouse->readDeviceTicks.front(), DevicePageHost::kFirstFrameDelayMs);
+  for (std::size_t i = 1; i < mouse->frameTicks.size(); ++i)
+    EXPECT_EQ(mouse->frameTicks[i] - mouse->frameTicks[i - 1], DevicePageHost::kLightFramePeriodMs) << i;
   // The mouse's read sequence, frame for frame, then only lighting frames.
   const auto ids = CommandIds(device->Log().CommandFrames());
   ASSERT_GE(ids.size(), 6u);
   EXPECT_EQ(std::vector<std::uint8_t>(ids.begin(), ids.begin() + 4), (std::vector<std::uint8_t>{1, 3, 7, 2}));
   for (std::size_t i = 4; i < ids.size(); ++i) EXPECT_EQ(ids[i], 18) << i;
-  // One frame per 50 ms period, never faster.
-  std::vector<Clock::time_point> streamed;
-  for (const auto& report : device->Log().FromHost())
-    if (report.bytes.size() > 3 && report.bytes[3] == 18) streamed.push_back(report.time);
-  ASSERT_GE(streamed.size(), 4u);
-  for (std::size_t i = 1; i < streamed.size(); ++i) EXPECT_GE(Ms(streamed[i] - streamed[i - 1]), 45) << i;
   EXPECT_TRUE(mouse->LightingThreadsRunning());
   EXPECT_TRUE(window->host.EntryOf(mouse)->entry->IsConnected());
 }

@@ -93,7 +93,6 @@ struct FaultMode {
   bool operationsSucceed;  // slow or noisy replies still answer every request
   bool holdsTheDevice;     // the device work waits (long replies or time-outs)
   bool unplugs;
-  bool lateCopies = false;  // copies of replies may arrive after the fault is cleared
 };
 
 const FaultMode kFaultModes[] = {
@@ -101,7 +100,7 @@ const FaultMode kFaultModes[] = {
     {"Slow", [](FaultSettings& f) { f.replyDelay = 300ms; }, true, true, false},
     {"OtherIdFirst", [](FaultSettings& f) { f.otherIdFirst = true; }, true, false, false},
     {"OtherAddressFirst", [](FaultSettings& f) { f.otherAddressFirst = true; }, true, false, false},
-    {"DuplicateReplies", [](FaultSettings& f) { f.duplicateReplies = true; }, true, false, false, true},
+    {"DuplicateReplies", [](FaultSettings& f) { f.duplicateReplies = true; }, true, false, false},
     {"StatusInvalid", [](FaultSettings& f) { f.statusError = 0xFF; }, false, false, false},
     {"StatusRejected", [](FaultSettings& f) { f.statusError = 0xFE; }, false, false, false},
     {"DroppedReplies", [](FaultSettings& f) { f.dropEvery = 1; }, false, true, false},
@@ -390,13 +389,11 @@ TEST_P(FaultTable, EveryOperationGivesItsResultKeepsTheWindowRunningAndRecovers)
       ASSERT_TRUE(WaitForRead(device, page, reads)) << "the page did not come back after the replug";
     }
     ASSERT_TRUE(Settle(page));
-    if (fault.lateCopies) {
-      // A copy of the last reply under the fault may still be on its way:
-      // it echoes the same request, so nothing tells it from the answer of
-      // the first request of the same kind after the episode.
-      operation.run(page);
-      ASSERT_TRUE(Settle(page));
-    }
+    // What is left of the episode (a copy of the last reply, a late one)
+    // echoes a request of the same kind, so nothing tells it from the answer
+    // of the next one but its being there first: once the device handed it
+    // over, the next request drops it before it is sent.
+    ASSERT_TRUE(Pump([&] { return device.UndeliveredReports() == 0; })) << "the device kept replies back";
     operation.prepare(device, page);
     ASSERT_TRUE(Settle(page));
     const unsigned again = Count(device, operation.counted);

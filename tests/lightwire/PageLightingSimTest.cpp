@@ -17,6 +17,7 @@
 #include "platform/ui/CButtonUI.h"
 #include "platform/ui/CColorPaletteUI.h"
 #include "platform/ui/CComboUI.h"
+#include "platform/ui/CMessageLoop.h"
 #include "platform/ui/CEditUI.h"
 #include "platform/ui/COptionUI.h"
 #include "platform/ui/CSliderUI.h"
@@ -46,35 +47,50 @@ std::vector<devsim::LoggedReport> Streamed(devsim::SimulatedDevice& device) {
   return frames;
 }
 
+// Once connected, the window's timers run on a clock the test moves: each
+// period gives exactly one frame whatever the machine's load, and the test
+// waits for it at the device before the next period.
 TEST_F(LightWireTest, MousePageStreamsItsFrameEveryPeriodWithTheColoursTimesTheBrightness) {
   ASSERT_TRUE(Connect({"mouse"}));
   WiredPage* mouse = PageOfType(kDeviceMouse);
   ASSERT_NE(mouse, nullptr);
+  CMessageLoop& loop = CMessageLoop::Instance();
+  loop.UseVirtualClock(true);
+  constexpr DWORD kPeriod = DevicePageHost::kLightFramePeriodMs;
   ASSERT_TRUE(mouse->CommitLightSetting(LightZone::kMain, Record(3, 3, 0, 200, 100, 50)));
-  PumpFor(milliseconds(60));  // a frame of the old effect may be under way
+  // A frame of the old effect may be under way; after one period the frame
+  // timer is due within the next.
+  loop.AdvanceClock(kPeriod);
+  ASSERT_TRUE(Settle(*mouse));
   devices["mouse"]->Log().Clear();
-  ASSERT_TRUE(PumpUntil([&] { return Streamed(*devices["mouse"]).size() >= 6; }, milliseconds(3000)));
-  const auto frames = Streamed(*devices["mouse"]);
+  const std::uint64_t replacedBefore = mouse->DeviceWorker().FramesReplaced();
   // Level 3 is brightness 190: every colour byte x 190 / 256, six LEDs.
   Bytes expected;
   for (int led = 0; led < 6; ++led)
     for (std::uint8_t v : {200, 100, 50}) expected.push_back(Scale(v, 190));
-  for (std::size_t i = 0; i < frames.size(); ++i) {
-    EXPECT_EQ(frames[i].bytes[4], 18) << i;
-    EXPECT_EQ(Bytes(frames[i].bytes.begin() + 8, frames[i].bytes.begin() + 26), expected) << i;
-    if (i > 0) {
-      EXPECT_GE(frames[i].time - frames[i - 1].time, milliseconds(45)) << i;
-    }
+  for (std::size_t period = 1; period <= 6; ++period) {
+    SCOPED_TRACE(period);
+    loop.AdvanceClock(kPeriod);
+    ASSERT_TRUE(Settle(*mouse));
+    ASSERT_TRUE(PumpUntil([&] { return Streamed(*devices["mouse"]).size() >= period; }, milliseconds(3000)));
+    const auto frames = Streamed(*devices["mouse"]);
+    ASSERT_EQ(frames.size(), period) << "one frame per period";
+    EXPECT_EQ(frames.back().bytes[4], 18);
+    EXPECT_EQ(Bytes(frames.back().bytes.begin() + 8, frames.back().bytes.begin() + 26), expected);
   }
+  EXPECT_EQ(mouse->DeviceWorker().FramesReplaced(), replacedBefore) << "every frame went out";
   // The page's LED buttons show the same colour.
   ASSERT_NE(mouse->LedButtons()[0], nullptr);
   EXPECT_EQ(mouse->LedButtons()[0]->GetLightColor(), 200u | 50u << 8 | 100u << 16);
   EXPECT_EQ(mouse->LedButtons()[0]->GetLightLevel(), 190);
   // Host lighting off: nothing more reaches the device.
   window->host.SetHostLighting(false);
-  PumpFor(milliseconds(60));
+  loop.AdvanceClock(kPeriod);
+  ASSERT_TRUE(Settle(*mouse));
   devices["mouse"]->Log().Clear();
-  PumpFor(milliseconds(200));
+  loop.AdvanceClock(4 * kPeriod);
+  ASSERT_TRUE(Settle(*mouse));
+  PumpFor(milliseconds(20));
   EXPECT_TRUE(Streamed(*devices["mouse"]).empty());
 }
 

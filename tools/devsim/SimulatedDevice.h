@@ -51,6 +51,9 @@ class SimulatedDevice {
   SimResult Replug();
   bool IsPlugged() const { return interface_.IsPlugged(); }
   std::size_t ConnectionCount() const { return interface_.ConnectionCount(); }
+  // Replies and other input reports not yet handed to the host (a reply
+  // delayed by a fault, the copy of a duplicated one).
+  std::size_t UndeliveredReports() const { return interface_.UndeliveredReports(); }
 
   Firmware& State() { return firmware_; }
   const Firmware& State() const { return firmware_; }

@@ -200,6 +200,11 @@ VirtualInterface::Clock::duration VirtualInterface::Interval() const {
 std::size_t VirtualInterface::ConnectionCount() const { return connectionCount_; }
 std::size_t VirtualInterface::DroppedDeliveries() const { return droppedDeliveries_; }
 
+std::size_t VirtualInterface::UndeliveredReports() const {
+  std::lock_guard lock(mutex_);
+  return queue_.size() + sending_;
+}
+
 void VirtualInterface::ReadConnection(Connection& connection, bool& closed) {
   std::vector<std::uint8_t> buffer(kMaxReportSize);
   while (!unplugRequested_) {
@@ -238,6 +243,7 @@ void VirtualInterface::SendDue(std::vector<Connection>& connections, Clock::time
     std::vector<std::uint8_t> report = std::move(queue_.begin()->second);
     queue_.erase(queue_.begin());
     nextSend_ = now + interval_;
+    ++sending_;
     lock.unlock();
     // Recorded first, so that whoever reads the report finds it in the log.
     if (onSent_) onSent_(report);
@@ -247,6 +253,7 @@ void VirtualInterface::SendDue(std::vector<Connection>& connections, Clock::time
       if (sent < 0) ++droppedDeliveries_;
     }
     lock.lock();
+    --sending_;
   }
 }
 

@@ -69,6 +69,9 @@ class VirtualInterface {
   std::size_t ConnectionCount() const;
   // Input reports not delivered to a connection whose socket buffer was full.
   std::size_t DroppedDeliveries() const;
+  // Input reports queued or being handed to the connections right now: 0
+  // once everything sent so far waits at the host's end.
+  std::size_t UndeliveredReports() const;
 
  private:
   struct Connection {
@@ -92,6 +95,7 @@ class VirtualInterface {
   mutable std::mutex mutex_;  // guards queue_, nextSend_, interval_, thread_ start/stop
   std::multimap<Clock::time_point, std::vector<std::uint8_t>> queue_;
   Clock::time_point nextSend_{};
+  std::size_t sending_ = 0;  // taken from queue_, not yet handed to every connection
   Clock::duration interval_ = std::chrono::milliseconds(1);
 
   std::thread thread_;
