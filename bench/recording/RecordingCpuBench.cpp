@@ -3,13 +3,14 @@
 // The real `ostrel` from build/app runs in a real window (private Xvfb and
 // openbox) with the simulated mouse; the user opens the macro tab, adds a
 // macro and starts recording. The whole process's CPU time (every thread,
-// from /proc/<pid>/stat) is read while the recording waits with nothing to
-// record, then while key strokes come through the X server's test
-// extension, as fast as xdotool sends them, until the stop button has saved
-// them all. The idle rate is taken off; the rest, divided by the events the
-// saved macro holds, is the CPU one recorded event costs: the capture
-// thread, the grab, the delivery to the window thread, the editor adding
-// its row and repainting, and its share of the save.
+// from /proc/<pid>/stat) is read on the macro tab before the recording,
+// while the recording waits with nothing to record, then while key strokes
+// come through the X server's test extension, as fast as xdotool sends
+// them, until the stop button has saved them all. The recording's idle rate
+// is taken off; the rest, divided by the events the saved macro holds, is
+// the CPU one recorded event costs: the capture thread, the grab, the
+// delivery to the window thread, the editor adding its row and repainting,
+// and its share of the save.
 //
 //   build/bin/bench_recording_cpu                        # 400 key strokes
 //   OSTREL_BENCH_STROKES=1000 build/bin/bench_recording_cpu
@@ -54,6 +55,16 @@ std::optional<double> ProcessCpu(pid_t pid) {
   return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// The whole process's CPU over a quiet period of 10 s, as a share of one core.
+std::optional<double> IdleRate(pid_t pid) {
+  const auto cpu0 = ProcessCpu(pid);
+  const auto t0 = Clock::now();
+  std::this_thread::sleep_for(10s);
+  const auto cpu1 = ProcessCpu(pid);
+  if (!cpu0 || !cpu1) return std::nullopt;
+  return (*cpu1 - *cpu0) / std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
 class RecordingCpu : public Journey {
  protected:
   int SavedEvents() {
@@ -77,18 +88,18 @@ TEST_F(RecordingCpu, CpuPerRecordedEvent) {
     auto record = Control("macro_btn_starredio");
     return record && record->enabled;
   }));
+  const pid_t pid = Program().Pid();
+  // The page's own idle cost first (its lighting preview runs meanwhile),
+  // then the same page waiting in a recording: the difference is what a
+  // recording that waits costs.
+  std::this_thread::sleep_for(2s);  // the tab settles
+  const std::optional<double> pageRate = IdleRate(pid);
   Click("macro_btn_starredio");
   WaitForControl("macro_btn_stopredio");
   std::this_thread::sleep_for(2s);  // the start settles
-
-  const pid_t pid = Program().Pid();
-  const auto idle0 = ProcessCpu(pid);
-  const auto t0 = Clock::now();
-  std::this_thread::sleep_for(5s);
-  const auto idle1 = ProcessCpu(pid);
-  const double idleWall = std::chrono::duration<double>(Clock::now() - t0).count();
-  ASSERT_TRUE(idle0 && idle1);
-  const double idleRate = (*idle1 - *idle0) / idleWall;
+  const std::optional<double> idle = IdleRate(pid);
+  ASSERT_TRUE(pageRate && idle);
+  const double idleRate = *idle;
 
   const int strokes = Strokes();
   const auto cpu0 = ProcessCpu(pid);
@@ -108,7 +119,9 @@ TEST_F(RecordingCpu, CpuPerRecordedEvent) {
   const double own = (*cpu1 - *cpu0) - idleRate * wall;
   std::printf("Whole ostrel process recording %d key strokes (%d recorded events) in %.1f s:\n", strokes, events,
               wall);
-  std::printf("  idle while recording: %.3f %% of one core\n", 100.0 * idleRate);
+  std::printf("  idle on the macro tab: %.3f %% of one core; waiting in a recording: %.3f %% "
+              "(the recording's own: %+.3f %%)\n",
+              100.0 * *pageRate, 100.0 * idleRate, 100.0 * (idleRate - *pageRate));
   std::printf("  CPU per recorded event: %.1f us (%.3f s in all, idle share taken off)\n",
               events > 0 ? 1e6 * own / events : -1.0, own);
   EXPECT_EQ(events, 2 * strokes);

@@ -276,6 +276,12 @@ std::string CMacroControlUI::AddMacro() {
     name = "macro_" + std::to_string(n);
     if (!NameTaken(name)) break;
   }
+  return AppendMacro(name, std::nullopt);
+}
+
+std::string CMacroControlUI::AppendMacro(const std::string& name, const std::optional<std::string>& contents) {
+  CListUI* list = NameList();
+  if (!list) return {};
   Json::Value document = ReadList();
   if (!document.isObject()) document = Json::Value(Json::objectValue);
   Json::Value& entries = JsonFields::ArrayMember(document, "MacroInfo");
@@ -286,7 +292,13 @@ std::string CMacroControlUI::AddMacro() {
   entry["MacroName"] = name;
   entry["Guid"] = guid;
   entries[static_cast<Json::ArrayIndex>(list->GetCount())] = entry;
-  if (!WriteList(document)) return {};
+  // The list names the macro only once its file is there.
+  const std::string target = MacroFile::PathFor(folder_, guid);
+  if (contents && !AtomicFile::Write(target, *contents)) return {};
+  if (!WriteList(document)) {
+    if (contents) std::remove(target.c_str());
+    return {};
+  }
 
   auto* element = new CListLabelElementUI();
   element->SetText(name.c_str());
@@ -351,38 +363,11 @@ std::string CMacroControlUI::ImportMacro(const std::string& source) {
   if (source.empty() || !list || list->GetCount() >= kMaxMacros) return {};
   std::string name = JsonFileUtil::FileTitle(source);
   for (int counter = 1; NameTaken(name);) name = std::to_string(++counter);
-
-  Json::Value document = ReadList();
-  if (!document.isObject()) document = Json::Value(Json::objectValue);
-  Json::Value& entries = JsonFields::ArrayMember(document, "MacroInfo");
-  if (entries.size() > static_cast<Json::ArrayIndex>(list->GetCount())) entries.resize(list->GetCount());
-  const std::string guid = JsonFileUtil::NewProfileId();
-  Json::Value entry(Json::objectValue);
-  entry["MacroName"] = name;
-  entry["Guid"] = guid;
-  entries[static_cast<Json::ArrayIndex>(list->GetCount())] = entry;
-  // Byte for byte: the file keeps its own name and id inside. The list
-  // names the macro only once its file is there.
+  // Byte for byte: the file keeps its own name and id inside.
   const std::string bytes = JsonFileUtil::readjsonFile(source);
-  const std::string target = MacroFile::PathFor(folder_, guid);
-  if (bytes.empty() || !AtomicFile::Write(target, bytes)) {
-    DebugPrintf("macro: %s could not be copied", source.c_str());
-    return {};
-  }
-  if (!WriteList(document)) {
-    std::remove(target.c_str());
-    return {};
-  }
-
-  auto* element = new CListLabelElementUI();
-  element->SetText(name.c_str());
-  element->SetUserData(guid.c_str());
-  element->SetFixedHeight(kRowHeight);
-  list->Add(element);
-  macroNames_.push_back(name);
-  list->SelectItem(list->GetCount() - 1, false, false);
-  SelectMacro();
-  return name;
+  std::string added = bytes.empty() ? std::string() : AppendMacro(name, bytes);
+  if (added.empty()) DebugPrintf("macro: %s could not be imported", source.c_str());
+  return added;
 }
 
 bool CMacroControlUI::ExportMacro(const std::string& destination) {

@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -159,6 +160,10 @@ class CMacroControlUI : public CHorizontalLayoutUI {
   Json::Value ReadList() const;
   bool WriteList(const Json::Value& list) const;
   bool NameTaken(const std::string& name) const;
+  // A new macro at the end of the list: its file (from `contents`, when
+  // given), its entry in the list file, its row, chosen. The name; empty
+  // when the file or the list file could not be written.
+  std::string AppendMacro(const std::string& name, const std::optional<std::string>& contents);
   int ParseDistance(const char* editName) const;
 
   std::string folder_;

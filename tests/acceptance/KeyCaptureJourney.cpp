@@ -42,19 +42,7 @@ TEST_P(KeyCaptureAtSize, APressedKeyBecomesTheKeysNewFunction) {
     Eventually([&] { return Control("keyset_function_combo").has_value(); }, 3000ms);
   }
   Click("keyset_function_combo");
-  // The category list: "Keyboard key" is its sixth row shown.
-  ScreenRect list;
-  ASSERT_TRUE(Eventually([&] {
-    ShownControls shown = Shown();
-    const ShownWindow* drop = shown.WindowOfClass("ComboWnd");
-    int x = 0;
-    int y = 0;
-    if (!drop || !Screen().Origin(drop->native, &x, &y)) return false;
-    list = {x, y, drop->rect.w, drop->rect.h};
-    return Screen().WindowState(drop->native).viewable;
-  }));
-  const int row = 30 * MainWindow()->dpi / 96;
-  Screen().Click(list.x + list.w / 2, list.y + 1 + 5 * row + row / 2);
+  PickDropDownRow(5);  // "Keyboard key"
 
   // The field is shown in full at the window's own size.
   ShownControl field = WaitForControl(kField);

@@ -4,8 +4,6 @@
 // program records, other applications get no key strokes but the lock
 // keys, and they get the keyboard back when the program is killed.
 
-#include <linux/input-event-codes.h>
-#include <linux/input.h>
 #include <signal.h>
 
 #include <filesystem>
@@ -15,10 +13,9 @@
 #include <vector>
 
 #include "harness/Journey.h"
+#include "support/FocusedXClient.h"
 #include <json/json.h>
 
-// Last: Xlib's macros would clash with the test framework's names.
-#include <X11/Xlib.h>
 #include <X11/keysym.h>
 
 namespace ostrel::acceptance {
@@ -26,52 +23,6 @@ namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-
-// Another application: a window with the keyboard focus that notes its key
-// presses.
-class OtherApplication {
- public:
-  explicit OtherApplication(const std::string& display) {
-    display_ = XOpenDisplay(display.c_str());
-    if (display_ == nullptr) return;
-    window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 900, 600, 200, 120, 0, 0, 0);
-    XSelectInput(display_, window_, KeyPressMask | ExposureMask);
-    XMapRaised(display_, window_);
-    XEvent event;
-    do XNextEvent(display_, &event);
-    while (event.type != Expose);
-    TakeFocus();
-  }
-  ~OtherApplication() {
-    if (display_ != nullptr) XCloseDisplay(display_);
-  }
-  bool Ready() const { return display_ != nullptr; }
-  void TakeFocus() {
-    XRaiseWindow(display_, window_);
-    XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
-    XSync(display_, False);
-  }
-  // Keysyms of the presses that arrive within `period` (or up to `until`).
-  std::vector<KeySym> Presses(std::chrono::milliseconds period, KeySym until = NoSymbol) {
-    std::vector<KeySym> presses;
-    const auto end = std::chrono::steady_clock::now() + period;
-    while (std::chrono::steady_clock::now() < end) {
-      while (XPending(display_) > 0) {
-        XEvent event;
-        XNextEvent(display_, &event);
-        if (event.type != KeyPress) continue;
-        presses.push_back(XLookupKeysym(&event.xkey, 0));
-        if (presses.back() == until) return presses;
-      }
-      std::this_thread::sleep_for(10ms);
-    }
-    return presses;
-  }
-
- private:
-  Display* display_ = nullptr;
-  Window window_ = 0;
-};
 
 class MacroRecording : public Journey {
  protected:
@@ -154,7 +105,8 @@ TEST_F(MacroRecording, RecordingBeforeAnActionPutsTheNewKeysInFrontOfIt) {
 
 TEST_F(MacroRecording, OtherApplicationsGetOnlyTheLockKeysUntilTheProgramIsKilled) {
   Start({.devices = {"mouse"}});
-  OtherApplication other(Screen().DisplayName());
+  // Another application, away from the program's window.
+  test::FocusedXClient other(Screen().DisplayName(), {.x = 900, .y = 600, .width = 200, .height = 120});
   ASSERT_TRUE(other.Ready());
   NewMacro();
   StartRecording();
@@ -162,13 +114,45 @@ TEST_F(MacroRecording, OtherApplicationsGetOnlyTheLockKeysUntilTheProgramIsKille
   Press("q");
   Press("Caps_Lock");
   Press("w");
-  EXPECT_EQ(other.Presses(2s), std::vector<KeySym>{XK_Caps_Lock});
+  EXPECT_EQ(other.Presses(2s), std::vector<unsigned long>{XK_Caps_Lock});
   // The program is killed in the middle of the recording.
   kill(Program().Pid(), SIGKILL);
   ASSERT_TRUE(Eventually([&] { return !Program().Running(); }));
   other.TakeFocus();
   Press("e");
-  EXPECT_EQ(other.Presses(10s, XK_e), std::vector<KeySym>{XK_e});
+  EXPECT_EQ(other.Presses(10s, XK_e), std::vector<unsigned long>{XK_e});
+}
+
+// An X server without RECORD and no input device the user can read: the
+// record button says recording is not possible, and nothing records.
+TEST_F(MacroRecording, WithoutASourceOfKeysTheRecordButtonSaysSoAndNothingRecords) {
+  const fs::path noDevices = fs::path(AppDataFolder()).parent_path() / "no-input-devices";
+  fs::create_directories(noDevices);
+  Start({.devices = {"mouse"},
+         .recordExtension = false,
+         .environment = {{"OSTREL_INPUT_ROOT", noDevices.string()}, {"WAYLAND_DISPLAY", std::nullopt}}});
+  NewMacro();
+  Click("macro_btn_starredio");
+  WaitForText("MessageText",
+              "Recording is not possible here: neither the X server's record extension nor a readable input "
+              "device is available.");
+  EXPECT_TRUE(Pixels("MessageText").HasDetailBeyond({0x1C1F24}))
+      << "the message is not drawn";
+  Click("confirm_btn");
+  ASSERT_TRUE(Eventually([&] { return Shown().WindowOfClass("CMsgWnd") == nullptr; }));
+
+  // Nothing pretends to record: the record button is back, no stop button,
+  // no action, and no macro was saved with any.
+  EXPECT_TRUE(Throughout(
+      [&] {
+        auto record = Control("macro_btn_starredio");
+        return record && record->enabled && !Control("macro_btn_stopredio") &&
+               !Control("macro_action_list/macro_action#0");
+      },
+      2s));
+  const std::string saved = SavedEvents();
+  EXPECT_TRUE(saved == "(no file)" || saved.empty()) << saved;
+  EXPECT_NE(ProgramLog().find("hook: nothing to capture keys and mouse buttons from"), std::string::npos);
 }
 
 }  // namespace

@@ -621,7 +621,7 @@ TEST_F(Scripting, TheMousesKeysFromTheCommandLine) {
   EXPECT_EQ(mouse.State().Contents(devsim::MemoryArea::kKeyMap), before);
   EXPECT_EQ(FileText(MouseFolder() / "ProfileList.ini"), fileBefore);
   EXPECT_EQ(listed(1)["function"].asString(), "Left Button");
-  EXPECT_EQ(Shown().WindowOfClass("CMsgWnd"), nullptr) << "a message box came up";
+  EXPECT_EQ(Shown().WindowOfClass("MsgWnd"), nullptr) << "a message box came up";
 }
 
 TEST_F(Scripting, TheKeyboardsKeysFromTheCommandLine) {
@@ -660,7 +660,7 @@ TEST_F(Scripting, TheKeyboardsKeysFromTheCommandLine) {
     EXPECT_EQ(run.status, 1) << function;
     EXPECT_NE(run.err.find("No function"), std::string::npos) << run.err;
   }
-  EXPECT_EQ(Shown().WindowOfClass("CMsgWnd"), nullptr) << "a message box came up";
+  EXPECT_EQ(Shown().WindowOfClass("MsgWnd"), nullptr) << "a message box came up";
 }
 
 TEST_F(Scripting, TheMousesMacrosFromTheCommandLine) {
@@ -724,7 +724,7 @@ TEST_F(Scripting, TheMousesMacrosFromTheCommandLine) {
   EXPECT_EQ(storedNames(), (std::vector<std::string>{"type-a"}));
   const Json::Value keys = CtlJson({"mouse", "key", "list"})["keys"];
   EXPECT_TRUE(keys[2]["default"].asBool()) << keys.toStyledString();
-  EXPECT_EQ(Shown().WindowOfClass("CMsgWnd"), nullptr) << "a message box came up";
+  EXPECT_EQ(Shown().WindowOfClass("MsgWnd"), nullptr) << "a message box came up";
 
   // Refusals change nothing.
   const std::string listBefore = FileText(MouseFolder() / "macro.config");

@@ -150,7 +150,9 @@ TEST_F(MsgWnd, TheWindowIsCentredOnItsOwner) {
 
 TEST_F(MsgWnd, NumbersGoIntoMessageTextsWithoutFormatting) {
   CResourceManager* rm = CResourceManager::GetInstance();
-  EXPECT_EQ(MessageTexts::FormatNumber("message_text_16", -103), "Writing to the device failed (code -103).");
+  EXPECT_EQ(MessageTexts::FormatNumber("message_text_16", 3),
+            "The macros do not fit in the device's memory: remove at least 3 actions and save again. Nothing was "
+            "written to the device.");
   struct Case {
     const char* text;
     const char* shown;

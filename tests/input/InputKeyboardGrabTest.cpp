@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "XvfbServer.h"
+#include "support/FocusedXClient.h"
 #include "platform/input/XKeyboardGrab.h"
 #include "platform/input/XRecordKeyCapture.h"
 
@@ -23,48 +24,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Another application: a window with the focus that notes its key presses.
-class OtherClient {
- public:
-  explicit OtherClient(const std::string& display) {
-    display_ = XOpenDisplay(display.c_str());
-    if (display_ == nullptr) return;
-    window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 100, 100, 0, 0, 0);
-    XSelectInput(display_, window_, KeyPressMask | ExposureMask);
-    XMapWindow(display_, window_);
-    XEvent event;
-    do XNextEvent(display_, &event);
-    while (event.type != Expose);
-    XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
-    XSync(display_, False);
-  }
-  ~OtherClient() {
-    if (display_ != nullptr) XCloseDisplay(display_);
-  }
-  bool Ready() const { return display_ != nullptr; }
-
-  // The keysyms of the presses that arrive within `period` (or until
-  // `until` has arrived).
-  std::vector<KeySym> Presses(std::chrono::milliseconds period, KeySym until = NoSymbol) {
-    std::vector<KeySym> presses;
-    const auto end = std::chrono::steady_clock::now() + period;
-    while (std::chrono::steady_clock::now() < end) {
-      while (XPending(display_) > 0) {
-        XEvent event;
-        XNextEvent(display_, &event);
-        if (event.type != KeyPress) continue;
-        presses.push_back(XLookupKeysym(&event.xkey, 0));
-        if (presses.back() == until) return presses;
-      }
-      std::this_thread::sleep_for(5ms);
-    }
-    return presses;
-  }
-
- private:
-  Display* display_ = nullptr;
-  Window window_ = 0;
-};
+using OtherClient = test::FocusedXClient;
 
 class KeyboardGrab : public ::testing::Test {
  protected:

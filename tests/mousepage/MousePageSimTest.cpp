@@ -632,7 +632,9 @@ TEST_F(MousePageKeys, SavingToTheDeviceSendsTheMacrosFirstOrSaysHowManyEventsAre
   Pump();
   PickMouseButton(1);
   ClickOn(CKeySetControlUI::kSaveToDeviceButtonName);
-  EXPECT_EQ(messages, std::vector<std::string>{"Writing to the device failed (code 82)."});
+  EXPECT_EQ(messages, std::vector<std::string>{
+                          "The macros do not fit in the device's memory: remove at least 82 actions and save again. "
+                          "Nothing was written to the device."});
   EXPECT_FALSE(stored());
 
   messages.clear();

@@ -64,6 +64,8 @@ bool XWindowState::Has(const std::string& atom) const {
 
 Desktop::Desktop(const Options& options, const std::filesystem::path& logFolder) {
   server_ = std::make_unique<test::XvfbServer>(options.screen.c_str(), options.recordExtension ? nullptr : "RECORD");
+  // The X server leaves out its test extension (XTEST) together with RECORD.
+  testExtension_ = options.recordExtension;
   if (!server_->ok()) {
     error_ = "Xvfb did not start";
     return;
@@ -135,7 +137,31 @@ void Desktop::MovePointer(int x, int y) {
   if (!move.empty()) RunXdotool(move);
 }
 
+unsigned long Desktop::WindowUnderPointer() {
+  if (!display_) return 0;
+  ::Window window = DefaultRootWindow(display_);
+  for (;;) {
+    ::Window root = 0;
+    ::Window child = 0;
+    int rootX = 0;
+    int rootY = 0;
+    int winX = 0;
+    int winY = 0;
+    unsigned mask = 0;
+    if (!XQueryPointer(display_, window, &root, &child, &rootX, &rootY, &winX, &winY, &mask) || child == 0)
+      return window;
+    window = child;
+  }
+}
+
 void Desktop::Click(int x, int y, int button) {
+  if (!testExtension_) {
+    // Without the test extension the pointer is still moved (a warp), and
+    // the press and release are sent to the window under it.
+    MovePointer(x, y);
+    RunXdotool({"click", "--window", std::to_string(WindowUnderPointer()), std::to_string(button)});
+    return;
+  }
   std::vector<std::string> arguments = MoveTo(x, y);
   arguments.insert(arguments.end(), {"click", std::to_string(button)});
   RunXdotool(arguments);

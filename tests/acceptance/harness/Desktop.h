@@ -60,7 +60,9 @@ class Desktop {
   int ScreenHeight() const { return height_; }
 
   // Real input, through the X server's test extension: the program gets
-  // it as it would from a keyboard and a mouse.
+  // it as it would from a keyboard and a mouse. A server without RECORD
+  // has no test extension either: there clicks are sent to the window under
+  // the pointer (the only input such a journey gets).
   void MovePointer(int x, int y);
   void Click(int x, int y, int button = 1);
   // Presses the button at (x0, y0), moves to (x1, y1) in a few steps and
@@ -92,6 +94,8 @@ class Desktop {
   // The xdotool words that bring the pointer to (x, y); none when it is there.
   std::vector<std::string> MoveTo(int x, int y);
   unsigned long ClientOf(unsigned long frame);
+  // The innermost window under the pointer.
+  unsigned long WindowUnderPointer();
   unsigned long TopLevelOf(unsigned long window);
 
   std::unique_ptr<test::XvfbServer> server_;
@@ -99,6 +103,7 @@ class Desktop {
   _XDisplay* display_ = nullptr;
   int width_ = 0;
   int height_ = 0;
+  bool testExtension_ = true;
   std::string error_;
 };
 

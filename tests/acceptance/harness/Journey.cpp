@@ -355,6 +355,25 @@ void Journey::DoubleClick(const std::string& selector) {
   desktop_->Click(r.CentreX(), r.CentreY());
 }
 
+void Journey::PickDropDownRow(int row) {
+  ScreenRect list;
+  const bool open = Eventually([&] {
+    ShownControls shown = Shown();
+    const ShownWindow* drop = shown.WindowOfClass("ComboWnd");
+    int x = 0;
+    int y = 0;
+    if (!drop || !Screen().Origin(drop->native, &x, &y)) return false;
+    list = {x, y, drop->rect.w, drop->rect.h};
+    return Screen().WindowState(drop->native).viewable;
+  });
+  if (!open) throw StepFailed("no drop-down list is open");
+  // Rows of 30 pixels at 96 DPI below a one-pixel border.
+  std::optional<ShownWindow> main = MainWindow();
+  const int height = 30 * (main ? main->dpi : 96) / 96;
+  Note("pick row " + std::to_string(row) + " of the drop-down list (" + Describe(list) + ")");
+  desktop_->Click(list.x + list.w / 2, list.y + 1 + row * height + height / 2);
+}
+
 void Journey::Hover(const std::string& selector) {
   ScreenRect r = OnScreen(selector);
   Note("hover " + selector + " (" + Describe(r) + ")");

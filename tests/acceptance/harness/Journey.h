@@ -95,6 +95,8 @@ class Journey : public ::testing::Test {
   void DoubleClick(const std::string& selector);
   // Clicks at a point of the control: fractions of its shown width and height.
   void ClickAt(const std::string& selector, double fx, double fy, int button = 1);
+  // Clicks row `row` (from 0) of the open drop-down list of a combo.
+  void PickDropDownRow(int row);
   void Hover(const std::string& selector);
   void MovePointerTo(int screenX, int screenY);
   // Positive notches roll up, negative down, over the control.
