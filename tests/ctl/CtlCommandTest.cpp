@@ -47,6 +47,11 @@ TEST(CtlCommand, HelpOnEveryLevelPrintsThatLevelsUsage) {
       {{"mouse", "--help"}, "Usage: ostrelctl MODEL GROUP"},
       {{"keyboard", "profile", "--help"}, "Usage: ostrelctl MODEL profile list"},
       {{"--help", "mouse", "profile", "set"}, "Usage: ostrelctl MODEL profile list"},
+      {{"keyboard", "key", "--help"}, "Usage: ostrelctl MODEL key list"},
+      {{"mouse", "macro", "--help"}, "Usage: ostrelctl MODEL macro list"},
+      {{"mouse", "shooting", "--help"}, "Usage: ostrelctl mouse shooting list"},
+      {{"headset", "sound", "set", "--help"}, "Usage: ostrelctl headset sound"},
+      {{"update", "--help"}, "Usage: ostrelctl update check"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.front() + " ...");
@@ -81,6 +86,19 @@ TEST(CtlCommand, WrongUsageExitsWithTwoAndTheUsageOnStandardError) {
       {{"--json", "mouse", "profile", "reset"}, "Usage: ostrelctl MODEL profile"},
       {{"--json", "quit"}, "Usage: ostrelctl quit"},
       {{"autostart", "maybe"}, "Usage: ostrelctl autostart"},
+      {{"mouse", "key", "set", "3"}, "Usage: ostrelctl MODEL key"},
+      {{"--json", "mouse", "key", "default", "3"}, "Usage: ostrelctl MODEL key"},
+      {{"mouse", "macro", "export", "only-name"}, "Usage: ostrelctl MODEL macro"},
+      {{"mouse", "macro", "rename", "a", "b"}, "Usage: ostrelctl MODEL macro"},
+      {{"mouse", "shooting", "import", "1"}, "Usage: ostrelctl mouse shooting"},
+      {{"mouse", "shooting"}, "Usage: ostrelctl mouse shooting"},
+      {{"headset", "sound", "set"}, "Usage: ostrelctl headset sound"},
+      {{"headset", "sound", "set", "--mic-volume", "loud"}, "Usage: ostrelctl headset sound"},
+      {{"headset", "sound", "set", "--bass", "3"}, "Usage: ostrelctl headset sound"},
+      {{"headset", "sound", "band", "3", "x"}, "Usage: ostrelctl headset sound"},
+      {{"headset", "sound", "custom", "rename", "a"}, "Usage: ostrelctl headset sound"},
+      {{"update"}, "Usage: ostrelctl update check"},
+      {{"update", "install"}, "Usage: ostrelctl update check"},
   };
   for (const Case& c : cases) {
     std::string joined;
@@ -97,7 +115,8 @@ TEST(CtlCommand, WrongUsageExitsWithTwoAndTheUsageOnStandardError) {
 TEST(CtlCommand, WithoutARunningInstanceEveryVerbExitsWithThree) {
   const std::vector<std::vector<std::string>> verbs = {
       {"list"}, {"--json", "list"}, {"show"}, {"quit"}, {"monitor"}, {"mouse", "profile", "list"},
-      {"keyboard", "profile", "set", "profile1"},
+      {"keyboard", "profile", "set", "profile1"}, {"mouse", "key", "list"}, {"mouse", "macro", "download"},
+      {"mouse", "shooting", "reset", "1"}, {"headset", "sound"}, {"update", "check"},
   };
   // No session bus at all, then a bus nobody serves the program's name on.
   ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/ostrel-test-bus", 1);
