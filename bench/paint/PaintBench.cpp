@@ -6,9 +6,10 @@
 //    window (Xvfb with openbox) with the simulated keyboard and mouse, the
 //    keyboard page visible and animating its default wave, at 1366 x 768
 //    (the window fits itself at DPI 96) and at 1920 x 1080 (DPI 144): the
-//    CPU time of the whole `ostrel` process (every thread, from
-//    /proc/<pid>/stat) over a stretch of wall time. Then the program with no
-//    device at all, nothing animating.
+//    CPU time of the whole `ostrel` process (every thread: the scheduler's
+//    nanosecond account per thread, /proc/<pid>/task/*/schedstat, checked
+//    against the process's ticks in /proc/<pid>/stat) over a stretch of wall
+//    time. Then the program with no device at all, nothing animating.
 // 2. One animated frame in this process: the real main window on the
 //    headless backend with the same two simulated devices at DPI 96 and
 //    144; each frame the keyboard page paints its LED buttons (what the
@@ -16,9 +17,10 @@
 //    CPU time per paint, allocations per frame (operator new is counted),
 //    and the area repainted.
 //
-// Usage: bench_paint [--seconds N] [--frames N] [--part process|frame|all]
+// Usage: bench_paint [--seconds N] [--frames N] [--part process|idle|frame|all]
 // [--caches on|off|both] (defaults 20 s, 200 frames, all, both; --caches
-// narrows either part to one way, for profiling or comparing runs of one way). Needs Xvfb and openbox for part 1.
+// narrows either part to one way, for profiling or comparing runs of one way;
+// --part idle measures the program without a device alone). Needs Xvfb and openbox for part 1.
 
 #include <sys/stat.h>
 #include <time.h>
@@ -87,6 +89,27 @@ bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit)
   return done();
 }
 
+// CPU seconds of every thread the process has now, from the scheduler's
+// own account in nanoseconds (/proc/<pid>/stat counts in ticks of 10 ms: too
+// coarse for an idle program over 20 s). The program keeps its threads
+// while it is measured.
+std::optional<double> ThreadsCpu(pid_t pid) {
+  const fs::path tasks = "/proc/" + std::to_string(pid) + "/task";
+  std::error_code error;
+  double total = 0;
+  bool any = false;
+  for (const fs::directory_entry& task : fs::directory_iterator(tasks, error)) {
+    std::ifstream in(task.path() / "schedstat");
+    unsigned long long ns = 0;
+    if (in >> ns) {
+      total += static_cast<double>(ns) / 1e9;
+      any = true;
+    }
+  }
+  if (error || !any) return std::nullopt;
+  return total;
+}
+
 // User and system CPU seconds of a whole process, every thread.
 std::optional<double> ProcessCpu(pid_t pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
@@ -148,22 +171,29 @@ double MeasureProgram(const ProcessRun& run, int seconds, const fs::path& root) 
   // Start-up, the first reads and the first paints settle.
   std::this_thread::sleep_for(5s);
   const std::optional<double> cpu0 = ProcessCpu(program.Pid());
+  const std::optional<double> threads0 = ThreadsCpu(program.Pid());
   const auto t0 = Clock::now();
   std::this_thread::sleep_for(std::chrono::seconds(seconds));
   const std::optional<double> cpu1 = ProcessCpu(program.Pid());
+  const std::optional<double> threads1 = ThreadsCpu(program.Pid());
   const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
   if (!cpu0 || !cpu1 || !program.Running()) {
     std::fprintf(stderr, "the program ended during the run (see %s)\n", (logs / "ostrel.log").c_str());
     return -1;
   }
   program.Stop();
-  return 100.0 * (*cpu1 - *cpu0) / wall;
+  // The threads' own account when it is at least what the ticks saw (no
+  // thread ended meanwhile and took its time along); the ticks otherwise.
+  const double ticks = *cpu1 - *cpu0;
+  const double precise = threads0 && threads1 ? *threads1 - *threads0 : -1;
+  return 100.0 * (precise >= ticks - 0.02 ? precise : ticks) / wall;
 }
 
-void ProgramPart(int seconds, const fs::path& root, const std::string& which) {
+void ProgramPart(int seconds, const fs::path& root, const std::string& which, bool animating) {
   std::printf("Whole ostrel process, %d s each, keyboard page animating (wave) with keyboard and mouse:\n",
               seconds);
   for (const char* screen : {"1366x768", "1920x1080"}) {
+    if (!animating) break;
     const int dpi = std::strcmp(screen, "1920x1080") == 0 ? 144 : 96;
     const double on = which != "off" ? MeasureProgram({screen, true, true}, seconds, root) : 0;
     const double off = which != "on" ? MeasureProgram({screen, true, false}, seconds, root) : 0;
@@ -318,7 +348,8 @@ int main(int argc, char** argv) {
   ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
   int status = 0;
   if (part == "all" || part == "frame") status |= ostrel::FramePart(frames, root / "frame", caches) ? 0 : 1;
-  if (part == "all" || part == "process") ostrel::ProgramPart(seconds, root / "process", caches);
+  if (part == "all" || part == "process" || part == "idle")
+    ostrel::ProgramPart(seconds, root / "process", caches, part != "idle");
   fs::remove_all(root);
   return status;
 }

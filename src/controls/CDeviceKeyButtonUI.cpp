@@ -144,7 +144,10 @@ bool CDeviceKeyButtonUI::PaintOwnDamage(HDC hDC) {
     cairo_save(hDC);
     CRenderEngine::ClipRoundRect(hDC, m_rcItem, round.cx, round.cy);
   }
-  DrawLight(hDC, false, true);
+  // The clip is the key's rectangle: the colour goes straight into the frame.
+  if (rounded || !CRenderEngine::DrawTintColourDirect(hDC, m_pManager, m_rcItem, m_rcItem, m_sLightImage,
+                                                      LightColourAsRgb(m_dwLightColor), m_nLightLevel))
+    DrawLight(hDC, false, true);
   if (!m_bHideKeySetImage && !m_sKeySetImage.IsEmpty()) DrawImage(hDC, m_sKeySetImage);
   if (m_bSelected && !m_sSelectedImage.IsEmpty()) DrawImage(hDC, m_sSelectedImage);
   PaintForeColor(hDC);

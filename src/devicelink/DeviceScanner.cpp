@@ -1,17 +1,20 @@
 #include "devicelink/DeviceScanner.h"
 
+#include <iterator>
+
 #include "devicelink/HidLink.h"
+#include "platform/hid/HidPlatform.h"
 #include "platform/os/DebugLog.h"
 
 namespace ostrel {
 
 namespace {
 
+// The listing alone: a HidLink would make (and close) its abort event at
+// every cycle for nothing.
 bool EnumerateHidInterfaces(std::vector<std::string>& paths) {
-  HidLink link;
-  if (!link.Enumerate()) return false;
-  while (const char* path = link.NextPath()) paths.emplace_back(path);
-  link.FreePaths();
+  std::vector<std::string> listed = HidPlatform().Enumerate();
+  paths.insert(paths.end(), std::make_move_iterator(listed.begin()), std::make_move_iterator(listed.end()));
   return true;
 }
 
@@ -39,10 +42,10 @@ void DeviceScanner::Start() {
 WorkerThread::StopResult DeviceScanner::Stop(std::chrono::milliseconds bound) { return worker_.Stop(bound); }
 
 void DeviceScanner::Run(const StopEvent& stop) {
-  for (;;) {
-    if (stop.Wait(kStopPoll)) break;
+  // One wake-up a cycle: the pause waits on the stop event, so a stop ends
+  // it at once.
+  while (!stop.IsSet()) {
     ScanOnce();
-    // The pause waits on the stop event, so a stop ends it at once.
     if (stop.Wait(kCyclePause)) break;
   }
   OutputDebugString("抓取设备线程设定退出");

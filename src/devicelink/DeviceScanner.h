@@ -33,7 +33,6 @@ class DeviceScanner {
   // be made.
   using EnumerateFunction = std::function<bool(std::vector<std::string>& paths)>;
 
-  static constexpr std::chrono::milliseconds kStopPoll{1};
   static constexpr std::chrono::milliseconds kCyclePause{100};
 
   explicit DeviceScanner(DeviceSlotList& slots);

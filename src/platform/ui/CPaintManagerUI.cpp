@@ -29,6 +29,9 @@ constexpr double kHalfPi = 1.57079632679489661923;
 
 // Window timer ids of the paint manager itself, far above control timers.
 constexpr UINT_PTR kHoverTimerId = 0x7FFF0001;
+// Changed rectangles kept apart in one frame before they become their union
+// (painted as one region with the paint caches, a frame's keys stay apart).
+constexpr std::size_t kMostDirtyRects = 512;
 // Posted to run queued asynchronous notifications; a registered number so
 // it never meets a message of the program's own.
 UINT AsyncNotifyMessage() {
@@ -776,7 +779,7 @@ void CPaintManagerUI::Invalidate(const RECT& rcItem) {
   m_dirty.push_back(r);
   // Painted one by one, many rectangles cost more than their union; painted
   // as one region (the paint caches), a frame's keys stay apart.
-  const std::size_t most = CRenderEngine::PaintCaches() ? 512 : 64;
+  const std::size_t most = CRenderEngine::PaintCaches() ? kMostDirtyRects : 64;
   if (m_dirty.size() > most) {
     RECT all = m_dirty.front();
     for (const RECT& d : m_dirty) UnionRect(&all, all, d);
@@ -798,11 +801,27 @@ void CPaintManagerUI::InvalidateOwn(CControlUI* pControl) {
   // Whatever is marked over it already needs the tree painted there.
   for (const RECT& d : m_dirty) {
     RECT i;
-    if (alone && IntersectRect(&i, d, rc)) alone = false;
+    if (alone && IntersectRect(&i, d, rc)) {
+      alone = false;
+      break;
+    }
   }
-  Invalidate(shown);
-  if (alone && std::find(m_ownDamage.begin(), m_ownDamage.end(), pControl) == m_ownDamage.end())
-    m_ownDamage.push_back(pControl);
+  if (!alone) {
+    Invalidate(shown);
+    return;
+  }
+  // Nothing marked touches it (nor, then, any control repainting itself,
+  // this one included: each one's rectangle is marked): its rectangle joins
+  // the list as it is, with nothing to merge.
+  m_dirty.push_back(rc);
+  m_ownDamage.push_back(pControl);
+  if (m_dirty.size() > kMostDirtyRects) {
+    RECT all = m_dirty.front();
+    for (const RECT& d : m_dirty) UnionRect(&all, all, d);
+    m_dirty.assign(1, all);
+    m_ownDamage.clear();
+  }
+  if (m_hWndPaint) CMessageLoop::Instance().InvalidateWindow(m_hWndPaint);
 }
 
 bool CPaintManagerUI::IsPaintingWhole(const RECT& rc) const {

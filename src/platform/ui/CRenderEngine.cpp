@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
+#include <pixman.h>
 
 #include <algorithm>
 #include <charconv>
@@ -207,7 +208,66 @@ class ScaledPieceCache {
     whole_.emplace(surface, pattern);
     return pattern;
   }
+  // The alpha of a kept piece (or of a whole image) alone, as pixman masks
+  // with it, made once: a mask takes only the alpha, and an alpha-only mask
+  // is composited by pixman's fast paths, with the same arithmetic.
+  pixman_image_t* AlphaBits(cairo_surface_t* surface) {
+    auto it = bits_.find(surface);
+    if (it != bits_.end()) return it->second;
+    if (cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32) return nullptr;
+    cairo_surface_flush(surface);
+    const int w = cairo_image_surface_get_width(surface);
+    const int h = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    // Null data: pixman keeps the pixels itself, rows of whole 32-bit words.
+    pixman_image_t* image = pixman_image_create_bits(PIXMAN_a8, w, h, nullptr, 0);
+    if (!image) return nullptr;
+    auto* out = reinterpret_cast<unsigned char*>(pixman_image_get_data(image));
+    const int outStride = pixman_image_get_stride(image);
+    for (int y = 0; y < h; ++y) {
+      const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+      for (int x = 0; x < w; ++x) out[static_cast<std::ptrdiff_t>(y) * outStride + x] = static_cast<unsigned char>(row[x] >> 24);
+    }
+    bits_.emplace(surface, image);
+    bytes_ += static_cast<std::size_t>(outStride) * h;
+    return image;
+  }
+  // A one-pixel repeating image of `colour` (as pixman holds a solid fill:
+  // the top 8 bits of each channel), kept and refilled: no image is made
+  // for each use.
+  pixman_image_t* Solid(const pixman_color_t& colour) {
+    if (!solid_) {
+      solid_ = pixman_image_create_bits(PIXMAN_a8r8g8b8, 1, 1, &solidPixel_, 4);
+      if (!solid_) return nullptr;
+      pixman_image_set_repeat(solid_, PIXMAN_REPEAT_NORMAL);
+    }
+    solidPixel_ = static_cast<std::uint32_t>(colour.alpha >> 8) << 24 |
+                  static_cast<std::uint32_t>(colour.red >> 8) << 16 | (colour.green & 0xFF00u) |
+                  static_cast<std::uint32_t>(colour.blue >> 8);
+    return solid_;
+  }
+  // A pixman view of the image surface drawn on, kept while it is the same.
+  pixman_image_t* Target(cairo_surface_t* surface) {
+    const int w = cairo_image_surface_get_width(surface);
+    const int h = cairo_image_surface_get_height(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    if (target_ && targetSurface_ == surface && targetData_ == data && pixman_image_get_width(target_) == w &&
+        pixman_image_get_height(target_) == h)
+      return target_;
+    if (target_) pixman_image_unref(target_);
+    target_ = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, reinterpret_cast<std::uint32_t*>(data),
+                                       cairo_image_surface_get_stride(surface));
+    targetSurface_ = surface;
+    targetData_ = data;
+    return target_;
+  }
   void Clear() {
+    for (auto& [k, i] : bits_) pixman_image_unref(i);
+    bits_.clear();
+    if (target_) pixman_image_unref(target_);
+    target_ = nullptr;
+    targetSurface_ = nullptr;
     for (auto& [k, e] : map_) {
       cairo_pattern_destroy(e.pattern);
       cairo_surface_destroy(e.source);
@@ -241,6 +301,13 @@ class ScaledPieceCache {
   std::unordered_map<Key, Entry, KeyHash> map_;
   // Whole-surface patterns hold their surface: it lives as long as they do.
   std::unordered_map<cairo_surface_t*, cairo_pattern_t*> whole_;
+  // Alpha of the surfaces of map_ and whole_ (cleared with them).
+  std::unordered_map<cairo_surface_t*, pixman_image_t*> bits_;
+  pixman_image_t* solid_ = nullptr;
+  std::uint32_t solidPixel_ = 0;
+  pixman_image_t* target_ = nullptr;
+  cairo_surface_t* targetSurface_ = nullptr;
+  unsigned char* targetData_ = nullptr;
   std::size_t bytes_ = 0;
 };
 
@@ -601,6 +668,67 @@ bool CRenderEngine::DrawTintPart(HDC hDC, CPaintManagerUI* pManager, const RECT&
     DrawPiece(hDC, image->surface, src, dest, rcPaint, alpha, info.bTiledX, info.bTiledY, &dwTintColor,
               tintAlpha, false);
   }
+  return true;
+}
+
+bool CRenderEngine::DrawTintColourDirect(HDC hDC, CPaintManagerUI* pManager, const RECT& rcItem, const RECT& rcClip,
+                                         const char* pStrImage, DWORD dwTintColor, int nTintLevel) {
+  if (!g_paintCaches || !hDC || !pStrImage || !*pStrImage) return false;
+  cairo_surface_t* target = cairo_get_target(hDC);
+  if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
+      cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32)
+    return false;
+  cairo_matrix_t ctm;
+  cairo_get_matrix(hDC, &ctm);
+  if (ctm.xx != 1 || ctm.yy != 1 || ctm.xy != 0 || ctm.yx != 0 || ctm.x0 != 0 || ctm.y0 != 0) return false;
+  const TDrawInfo& info = CPaintManagerUI::GetDrawInfo(pStrImage, nullptr);
+  if (info.sImageName.IsEmpty() || info.bTiledX || info.bTiledY) return false;
+  const TImageInfo* image = CPaintManagerUI::GetImageEx(info.sImageName, info.sResType, info.dwMask, info.bHSL);
+  if (!image || !image->surface) return false;
+  const CDPI* dpi = pManager ? pManager->GetDPIObj() : nullptr;
+  RECT dest;
+  RECT src;
+  if (!PlaceImage(dpi, rcItem, info, *image, &dest, &src)) return true;
+  // A source reaching outside the picture takes DrawPiece's way.
+  const RECT bounds{0, 0, cairo_image_surface_get_width(image->surface),
+                    cairo_image_surface_get_height(image->surface)};
+  RECT inside;
+  if (!IntersectRect(&inside, src, bounds) || !EqualRect(inside, src)) return false;
+  RECT visible;
+  if (!IntersectRect(&visible, dest, rcClip)) return true;
+  const int sw = src.right - src.left;
+  const int sh = src.bottom - src.top;
+  const int dw = dest.right - dest.left;
+  const int dh = dest.bottom - dest.top;
+  const bool exact = sw == dw && sh == dh;
+  ScaledPieceCache& cache = ScaledPieceCache::Get();
+  cairo_surface_t* piece = image->surface;
+  int mx = src.left + (visible.left - dest.left);
+  int my = src.top + (visible.top - dest.top);
+  if (!exact) {
+    cairo_pattern_t* scaled = cache.Scaled(image->surface, src, dw, dh);
+    if (!scaled || cairo_pattern_get_surface(scaled, &piece) != CAIRO_STATUS_SUCCESS) return false;
+    mx = visible.left - dest.left;
+    my = visible.top - dest.top;
+  }
+  pixman_image_t* mask = cache.AlphaBits(piece);
+  if (!mask) return false;
+  // The colour as cairo hands a source colour to pixman: premultiplied,
+  // 16 bits a channel.
+  const double alpha = std::clamp(nTintLevel, 0, 255) / 255.0 * (info.uFade / 255.0);
+  auto channel = [](double v) { return static_cast<std::uint16_t>(v * 65535.0 + 0.5); };
+  const DWORD c = dwTintColor;  // RGB(): red in the low byte
+  const pixman_color_t colour{channel((c & 0xFF) / 255.0 * alpha), channel(((c >> 8) & 0xFF) / 255.0 * alpha),
+                              channel(((c >> 16) & 0xFF) / 255.0 * alpha), channel(alpha)};
+  if (colour.alpha == 0) return true;
+  pixman_image_t* solid = cache.Solid(colour);
+  pixman_image_t* frame = cache.Target(target);
+  if (!solid || !frame) return false;
+  cairo_surface_flush(target);
+  pixman_image_composite32(PIXMAN_OP_OVER, solid, mask, frame, 0, 0, mx, my, visible.left, visible.top,
+                           visible.right - visible.left, visible.bottom - visible.top);
+  cairo_surface_mark_dirty_rectangle(target, visible.left, visible.top, visible.right - visible.left,
+                                     visible.bottom - visible.top);
   return true;
 }
 

@@ -39,6 +39,13 @@ class CRenderEngine {
   enum class TintPart { kImage, kColour };
   static bool DrawTintPart(HDC hDC, CPaintManagerUI* pManager, const RECT& rcItem, const RECT& rcPaint,
                            const char* pStrImage, DWORD dwTintColor, int nTintLevel, TintPart part);
+  // The colour half alone, composited straight into the image surface
+  // hDC draws on (no Cairo state is made), for a caller whose clip is
+  // exactly rcClip; the same pixels as DrawTintPart's. False when it cannot
+  // be done that way (paint caches off, another kind of surface or image
+  // placement): then nothing was drawn.
+  static bool DrawTintColourDirect(HDC hDC, CPaintManagerUI* pManager, const RECT& rcItem, const RECT& rcClip,
+                                   const char* pStrImage, DWORD dwTintColor, int nTintLevel);
   // Draws `image` (whole or `rcBmpPart`) into `rc`, nine-grid by `rcCorners`.
   static void DrawImage(HDC hDC, const TImageInfo* image, const RECT& rc, const RECT& rcPaint,
                         const RECT& rcBmpPart, const RECT& rcCorners, BYTE uFade = 255, bool hole = false,
