@@ -1,7 +1,9 @@
-// The user sets the headset's microphone level and mutes its monitor on the
-// headset's sound tab: the slider shows its value, the audio chip holds both,
-// the profile keeps the user's choice, and after the program is started
-// again the page shows what the chip holds.
+// On the headset's sound tab the user sets the microphone level and mutes
+// its monitor: the slider shows its value, the audio chip holds both, the
+// profile keeps the user's choice, and after the program is started again
+// the page shows what the chip holds. And the user picks an equaliser curve,
+// shapes a band of it and keeps the result under a name; a name already
+// taken in other letters is refused with a message.
 
 #include <cmath>
 #include <cstdlib>
@@ -21,19 +23,20 @@ using namespace std::chrono_literals;
 
 // A switch that is on shows its box in the accent colour.
 constexpr Rgb kAccent = 0x0099FF;
-// The stand-in chip's microphone endpoint.
+// The stand-in chip's microphone and headphones endpoints.
 constexpr int kMicrophoneId = 0x21;
+constexpr int kPlaybackId = 0x11;
 
 std::filesystem::path ChipStateFile() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   return std::filesystem::path(runtime ? runtime : "/nonexistent") / "ostrel" / "audiochip.txt";
 }
 
-// The value the chip keeps for a microphone property (channel 0), as text.
-std::optional<std::string> ChipValue(const std::string& property) {
+// The value the chip keeps for a property of an endpoint (channel 0), as text.
+std::optional<std::string> ChipValue(const std::string& property, int endpoint = kMicrophoneId) {
   std::ifstream in(ChipStateFile());
   std::string line;
-  const std::string key = std::to_string(kMicrophoneId) + "\t" + property + "\t0\t";
+  const std::string key = std::to_string(endpoint) + "\t" + property + "\t0\t";
   while (std::getline(in, line))
     if (line.rfind(key, 0) == 0) return line.substr(key.size());
   return std::nullopt;
@@ -134,6 +137,50 @@ TEST_F(HeadsetSoundPage, MicrophoneLevelAndMonitorMuteReachTheChipAndComeBack) {
   const std::string profiles = HeadsetProfiles(AppDataFolder());
   EXPECT_TRUE(Contains(profiles, chosenLevel));
   EXPECT_TRUE(Contains(profiles, "\"MicMoniterSelect\" : 0"));
+}
+
+TEST_F(HeadsetSoundPage, AUserPicksACurveShapesItAndKeepsItUnderAName) {
+  Start({.devices = {"headset"}});
+  Click("hs6533_page/6533_voice_Op_tab");
+  WaitForControl("6533_eq_option_6");
+  Click("6533_eq_option_6");
+  EXPECT_TRUE(Eventually([&] { return Pixels("6533_eq_option_6").Count(kAccent, 40) > 10; }));
+  // The chip plays the curve: its ten gains, the equaliser on.
+  EXPECT_TRUE(Eventually([&] {
+    return ChipValue("Enable_EQ_GFX", kPlaybackId) == "1" && ChipValue("EQ_Slider1", kPlaybackId) == "7" &&
+           ChipValue("EQ_Slider3", kPlaybackId) == "-13" && ChipValue("EQ_Slider10", kPlaybackId) == "6";
+  })) << "the chip does not play the curve";
+  WaitForText("6533_eq_hz_value_1", "14");
+
+  // The user raises the lowest band near its top: the curve becomes the
+  // user's own, and only that band goes to the chip.
+  ClickAt("6533_eq_hz_slider_0", 0.9, 0.5);
+  ASSERT_TRUE(Eventually([&] { return Control("6533_eq_hz_slider_0")->value > 7; })) << "the band did not move";
+  const int gain = *Control("6533_eq_hz_slider_0")->value;
+  WaitForText("6533_eq_hz_value_0", std::to_string(gain));
+  EXPECT_TRUE(Eventually([&] { return ChipValue("EQ_Slider1", kPlaybackId) == std::to_string(gain); }));
+  EXPECT_EQ(ChipValue("EQ_Slider2", kPlaybackId), "14");
+  EXPECT_TRUE(Eventually([&] { return Pixels("6533_eq_option_13").Count(kAccent, 40) > 10; }));
+
+  // Keeps it as "Mine".
+  Click(WaitForControl("custom_eq_name_edit").name);
+  Type("Mine");
+  Click("hs_EQ_btn_save");
+  WaitForText("custom_eq_name_combo", "Mine");
+  EXPECT_TRUE(Eventually([&] {
+    const std::string profiles = HeadsetProfiles(AppDataFolder());
+    return Contains(profiles, "\"Name\" : \"Mine\"") && Contains(profiles, "\"value\" : " + std::to_string(gain));
+  })) << "the profile does not keep the curve";
+
+  // The same name in capitals is refused with the message.
+  Click("custom_eq_name_edit");
+  Type("MINE");
+  Click("hs_EQ_btn_save");
+  ASSERT_TRUE(Eventually([&] { return Shown().WindowOfClass("MsgWnd") != nullptr; })) << "no message";
+  WaitForText("MessageText", "The name is empty or already in use. Please enter another one.");
+  Click("confirm_btn");
+  EXPECT_TRUE(Eventually([&] { return Shown().WindowOfClass("MsgWnd") == nullptr; }));
+  EXPECT_FALSE(Contains(HeadsetProfiles(AppDataFolder()), "\"MINE\""));
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ TEST_F(MacroJourney, AMacroMadeInTheEditorIsPlayedByAKeyOfTheMouse) {
       if (table[slot] == 0x70 && table[slot + 1] == 0) return true;
     return false;
   }));
-  EXPECT_EQ(Shown().WindowOfClass("CMsgWnd"), nullptr) << "a message box came up";
+  EXPECT_EQ(Shown().WindowOfClass("MsgWnd"), nullptr) << "a message box came up";
 }
 
 }  // namespace

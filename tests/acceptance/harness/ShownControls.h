@@ -54,7 +54,7 @@ class ShownControls {
   // Reads the file; false while it is missing or incomplete.
   bool Load(const std::filesystem::path& file);
   const std::vector<ShownWindow>& Windows() const { return windows_; }
-  // The first visible window of this toolkit class ("MainWnd", "CMsgWnd"...).
+  // The first visible window of this toolkit class ("MainWnd", "MsgWnd"...).
   const ShownWindow* WindowOfClass(const std::string& className) const;
   // The window holding the first control matching the selector, and the control.
   std::pair<const ShownWindow*, const ShownControl*> Find(const std::string& selector) const;
