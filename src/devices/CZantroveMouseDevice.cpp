@@ -37,23 +37,6 @@ namespace ostrel {
 
 namespace {
 
-// "key_12" -> ("key_", 12); false for a name without a plain number after
-// its last "_".
-bool SplitNumbered(const std::string& text, std::string* prefix, int* number) {
-  const std::size_t at = text.rfind('_');
-  if (at == std::string::npos) return false;
-  const std::string digits = text.substr(at + 1);
-  if (digits.empty() || digits.size() > 9) return false;
-  int value = 0;
-  for (char c : digits) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-  }
-  *prefix = text.substr(0, at + 1);
-  *number = value;
-  return true;
-}
-
 // The stage slider's look: the active stage stands out.
 constexpr const char* kActiveSliderFore = "Control/SliderBar_BK3.png";
 constexpr const char* kActiveSliderThumb = "Control/SliderBar2_Thumb.png";
@@ -98,10 +81,6 @@ bool CZantroveMouseDevice::IsWireless() const {
 }
 
 // ---- Controls ----
-
-CControlUI* CZantroveMouseDevice::Find(const char* name) const {
-  return const_cast<CZantroveMouseDevice*>(this)->FindSubControl(name);
-}
 
 CControlUI* CZantroveMouseDevice::FindNumbered(const char* prefix, int number) const {
   return Find((std::string(prefix) + std::to_string(number)).c_str());

@@ -164,7 +164,6 @@ class CZantroveMouseDevice : public CZantroveUSBDevice {
   using CZantroveUSBDevice::ZoneButtonCount;
 
  private:
-  CControlUI* Find(const char* name) const;
   CControlUI* FindNumbered(const char* prefix, int number) const;
   CSliderUI* StageSlider(int stage) const;
   CEditUI* StageEdit(int stage) const;

@@ -12,30 +12,6 @@
 
 namespace ostrel {
 
-namespace {
-
-// "light_12" -> ("light_", 12); false for a name without a plain number after its last "_".
-bool SplitNumbered(const std::string& text, std::string* prefix, int* number) {
-  const std::size_t at = text.rfind('_');
-  if (at == std::string::npos) return false;
-  const std::string digits = text.substr(at + 1);
-  if (digits.empty() || digits.size() > 9) return false;
-  int value = 0;
-  for (char c : digits) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-  }
-  *prefix = text.substr(0, at + 1);
-  *number = value;
-  return true;
-}
-
-CControlUI* FindByName(CControlUI* control, void* name) {
-  return control->GetName() == static_cast<const char*>(name) ? control : nullptr;
-}
-
-}  // namespace
-
 CZantroveMousePadDevice::CZantroveMousePadDevice()
     : CZantroveMousePadDevice(std::make_unique<CBasicProfiledata>()) {}
 
@@ -49,11 +25,6 @@ void* CZantroveMousePadDevice::GetInterface(const char* pstrName) {
   if (pstrName && (std::strcmp(pstrName, kElementName) == 0 || std::strcmp(pstrName, kClassName) == 0))
     return this;
   return CZantroveUSBDevice::GetInterface(pstrName);
-}
-
-CControlUI* CZantroveMousePadDevice::Find(const char* name) const {
-  return const_cast<CZantroveMousePadDevice*>(this)->FindControl(FindByName, const_cast<char*>(name),
-                                                                   UIFIND_ALL);
 }
 
 void CZantroveMousePadDevice::InitPage() {

@@ -61,7 +61,6 @@ class CZantroveMousePadDevice : public CZantroveUSBDevice {
   virtual const char* PictureName() const { return "mousepad_device_key_light"; }
   // Loads the active profile file and takes its lighting.
   void LoadProfileFile();
-  CControlUI* Find(const char* name) const;
   // Starts the lighting thread once the page has read its device.
   void FinishDeviceRead();
   CDeviceProfileUI* ProfilePanel() const { return m_pDeviceProfilePanel; }

@@ -27,23 +27,6 @@ namespace ostrel {
 
 namespace {
 
-// "key_12" -> ("key_", 12). A name without "_" or without a plain decimal
-// number after its last "_" gives no number.
-bool SplitNumbered(const CDuiString& text, CDuiString* prefix, int* number) {
-  const int at = text.ReverseFind('_');
-  if (at < 0) return false;
-  const std::string digits = text.Mid(at + 1).str();
-  if (digits.empty() || digits.size() > 9) return false;
-  int value = 0;
-  for (char c : digits) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-  }
-  *prefix = text.Left(at + 1);
-  *number = value;
-  return true;
-}
-
 CControlUI* FindLightPanel(CControlUI* control, void*) {
   return control->GetInterface(CLightControlUI::kElementName) ? control : nullptr;
 }
@@ -51,6 +34,25 @@ CControlUI* FindLightPanel(CControlUI* control, void*) {
 constexpr LightZone kZones[kLightZoneCount] = {LightZone::kMain, LightZone::kLogo, LightZone::kSt};
 
 }  // namespace
+
+CControlUI* CZantroveUSBDevice::Find(const char* name) const {
+  return const_cast<CZantroveUSBDevice*>(this)->FindSubControl(name);
+}
+
+bool CZantroveUSBDevice::SplitNumbered(std::string_view text, std::string* prefix, int* number) {
+  const std::size_t at = text.rfind('_');
+  if (at == std::string_view::npos) return false;
+  const std::string_view digits = text.substr(at + 1);
+  if (digits.empty() || digits.size() > 9) return false;
+  int value = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  *prefix = std::string(text.substr(0, at + 1));
+  *number = value;
+  return true;
+}
 
 // What the keyboard's per-key colouring needs, answered by the page: the
 // panel's custom-effect combo, the command channel and the profile's groups
@@ -138,11 +140,12 @@ void CZantroveUSBDevice::InitPage() {
     if (!child || CDuiString(child->GetClass()) != "DeviceKeyButton") continue;
     auto* button = static_cast<CDeviceKeyButtonUI*>(child->GetInterface("DeviceKeyButton"));
     if (!button) continue;
-    CDuiString prefix;
+    std::string prefix;
     int number = 0;
-    if (SplitNumbered(button->GetName(), &prefix, &number) && prefix == "key_" && number < m_keyCount)
+    if (SplitNumbered(button->GetName().str(), &prefix, &number) && prefix == "key_" && number < m_keyCount)
       m_keyButtons[number] = button;
-    if (SplitNumbered(button->GetUserData(), &prefix, &number) && prefix == "light_" && number < m_ledCount) {
+    if (SplitNumbered(button->GetUserData().str(), &prefix, &number) && prefix == "light_" &&
+        number < m_ledCount) {
       m_ledButtons[number] = button;
       ShowButtonLight(number, 0xFFFFFF, 255);
     }
@@ -529,9 +532,9 @@ bool CZantroveUSBDevice::HandleLightNotify(TNotifyUI& msg) {
           CControlUI* child = panel->GetItemAt(i);
           auto* button =
               child ? static_cast<CDeviceKeyButtonUI*>(child->GetInterface("DeviceKeyButton")) : nullptr;
-          CDuiString prefix;
+          std::string prefix;
           int number = 0;
-          if (button && button->IsSelected() && SplitNumbered(button->GetName(), &prefix, &number))
+          if (button && button->IsSelected() && SplitNumbered(button->GetName().str(), &prefix, &number))
             keys.push_back(number);
         }
       }
@@ -539,9 +542,9 @@ bool CZantroveUSBDevice::HandleLightNotify(TNotifyUI& msg) {
       return true;
     }
     if (type == DUI_MSGTYPE_CLICK && GetFunctionTab() == 1) {
-      CDuiString prefix;
+      std::string prefix;
       int number = 0;
-      if (SplitNumbered(msg.pSender->GetName(), &prefix, &number) && prefix == "key_") {
+      if (SplitNumbered(msg.pSender->GetName().str(), &prefix, &number) && prefix == "key_") {
         ColourKey(number);
         return true;
       }

@@ -23,6 +23,8 @@
 #include <memory>
 #include <mutex>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "devicelink/DeviceCatalogue.h"
@@ -350,6 +352,11 @@ class CZantroveUSBDevice : public CHorizontalLayoutUI, public ILightControlHost 
   static std::uint8_t StepIndex(bool forward, std::uint8_t limit, std::uint8_t index);
 
  protected:
+  // A control of the page by name, at any depth, hidden ones too.
+  CControlUI* Find(const char* name) const;
+  // "key_12" -> ("key_", 12): false for a name without "_" or without a
+  // plain decimal number after its last "_".
+  static bool SplitNumbered(std::string_view text, std::string* prefix, int* number);
   // A zone's record as the page read it (profile, device); ApplyLightSettings
   // hands the records on.
   void TakeLightRecord(int zone, const LightSetting& record) { m_lighting->SetRecord(zone, record); }

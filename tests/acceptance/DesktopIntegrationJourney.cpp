@@ -72,11 +72,14 @@ TEST_F(DesktopIntegration, AKeyboardTheUserMayNotOpenShowsTheCommandThatInstalls
   WaitForText(
       "no_device_text",
       "A Tavix device is connected, but Ostrel may not open it. Run this command once in a terminal:");
-  // Both lines are drawn: the explanation in the secondary text colour, the
-  // command in white on its raised field.
-  EXPECT_GT(Pixels("no_device_text").Count(kSecondaryText, 40), 100);
-  EXPECT_GT(Pixels("no_device_permission_command").Count(kText, 40), 100);
-  EXPECT_NE(ProgramLog().find((tree.Dev() / "hidraw7").string() + ": Permission denied"), std::string::npos);
+  // Both lines are drawn (once the window has painted what it describes):
+  // the explanation in the secondary text colour, the command in white on
+  // its raised field.
+  EXPECT_TRUE(Eventually([&] { return Pixels("no_device_text").Count(kSecondaryText, 40) > 100; }));
+  EXPECT_TRUE(Eventually([&] { return Pixels("no_device_permission_command").Count(kText, 40) > 100; }));
+  EXPECT_TRUE(Eventually([&] {
+    return ProgramLog().find((tree.Dev() / "hidraw7").string() + ": Permission denied") != std::string::npos;
+  }));
 
   // The user ran the command: the node opens now, and the keyboard arrives.
   node.RefuseOpen(0);
@@ -93,9 +96,8 @@ TEST_F(DesktopIntegration, AKeyboardTheUserMayNotOpenShowsTheCommandThatInstalls
 TEST_F(DesktopIntegration, StartingWithTheSessionIsAChoiceInTheTrayMenu) {
   Start({.bus = SessionBus::PrivateWithTrayHost});
   ASSERT_FALSE(std::filesystem::exists(AutostartFile()));
-  // The start is over: the first scan has brought the window to the front
-  // (its activation would otherwise take the focus from the menu).
-  ASSERT_TRUE(Eventually([&] { return ProgramLog().find("，0d_0d") != std::string::npos; }));
+  // The start is over (Start waited for the first scan's note): the window
+  // is in front (its activation would otherwise take the focus from the menu).
   ASSERT_TRUE(Eventually([&] {
     std::optional<ShownWindow> main = MainWindow();
     return main && Screen().FocusedTopLevel() == main->native;

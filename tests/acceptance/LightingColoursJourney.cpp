@@ -52,10 +52,8 @@ TEST_F(LightingColours, TheColourGivenToTheKeyboardIsTheColourThePreviewShows) {
     std::optional<ShownControl> control = Control(name);
     return control && control->shown.h == control->rect.h && control->shown.w == control->rect.w;
   };
-  for (int i = 0; i < 10 && !(inFull("color_option_8") && inFull("deng_edit_R")); ++i) {
-    WheelAt("keyboard_page/light_zone_layout", 0.01, 0.5, -1);
-    Eventually([&] { return inFull("color_option_8"); }, 1000ms);
-  }
+  // The last swatch is the lowest of them, below the colour fields.
+  ASSERT_TRUE(ScrollIntoView("keyboard_page/light_zone_layout", 0.01, 0.5, "color_option_8", -1));
   ASSERT_TRUE(inFull("color_option_8") && inFull("deng_edit_R"));
 
   // Keys across the picture: the first, one in the middle, the last rows.

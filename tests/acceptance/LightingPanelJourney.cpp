@@ -174,15 +174,7 @@ TEST_F(LightingPanel, SyncAllDevicesShowsInFull) {
   Click("device_select_layout/device_select#0");
   Click("mouse_page/deng_Op_tab");
   const char* const kSync = "mouse_page/deng_same_mode";
-  auto inFull = [&] {
-    std::optional<ShownControl> sync = Control(kSync);
-    return sync && sync->shown.h == sync->rect.h && sync->shown.w == sync->rect.w;
-  };
-  for (int i = 0; i < 10 && !inFull(); ++i) {
-    WheelAt("mouse_page/light_zone_layout", 0.01, 0.5, -2);
-    Eventually(inFull, 1000ms);
-  }
-  ASSERT_TRUE(inFull()) << "\"Sync all devices\" is cut";
+  ASSERT_TRUE(ScrollIntoView("mouse_page/light_zone_layout", 0.01, 0.5, kSync, -1)) << "\"Sync all devices\" is cut";
   EXPECT_TRUE(Pixels(kSync).HasDetailBeyond({0x262A31, 0x30353D}));
 }
 

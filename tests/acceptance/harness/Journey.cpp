@@ -133,6 +133,12 @@ void Journey::StartProgram() {
     if (!program_.Running()) throw StepFailed("ostrel ended at start (see ostrel.log)");
     throw StepFailed("the main window did not come up");
   }
+  // The start is over once the first scan's note has brought the window to
+  // the front: a click aimed while it is raised may be lost, and a window
+  // opened before it (the settings window after an update check) would go
+  // behind it.
+  if (!Eventually([&] { return ProgramLog().find("，0d_0d") != std::string::npos; }))
+    throw StepFailed("the first scan did not end");
   if (!setup_.waitForDevices || setup_.devices.empty()) return;
   std::size_t expected = setup_.devices.size();
   if (!Eventually([&] {
