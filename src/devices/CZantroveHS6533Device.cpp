@@ -65,22 +65,6 @@ const ProbeStep kProbeSteps[] = {
 constexpr std::int32_t kMicChannel = -1;
 constexpr std::int32_t kMonitorChannel = 0;
 
-// "6533_eq_option_12" -> ("6533_eq_option_", 12); false without a plain number after the last "_".
-bool SplitNumbered(const std::string& text, std::string* prefix, int* number) {
-  const std::size_t at = text.rfind('_');
-  if (at == std::string::npos) return false;
-  const std::string digits = text.substr(at + 1);
-  if (digits.empty() || digits.size() > 9) return false;
-  int value = 0;
-  for (char c : digits) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-  }
-  *prefix = text.substr(0, at + 1);
-  *number = value;
-  return true;
-}
-
 int IntegerOf(const std::string& text) { return static_cast<int>(std::strtol(text.c_str(), nullptr, 10)); }
 
 // A level read as a real number: the slider value is its 32-bit float times 100, truncated.
