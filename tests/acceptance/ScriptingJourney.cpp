@@ -17,6 +17,7 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -122,6 +123,24 @@ class Scripting : public Journey {
     const CommandRun run = RunCommand(arguments);
     if (!run.err.empty()) Note("  stderr: " + run.err);
     return run;
+  }
+  // Calls that must be refused: each ends with its exit status, says why on
+  // standard error and prints nothing.
+  struct Refusal {
+    std::vector<std::string> arguments;
+    int status;
+    std::string reason;
+  };
+  void ExpectRefused(std::span<const Refusal> cases) {
+    for (const Refusal& c : cases) {
+      std::string line = "ostrelctl";
+      for (const std::string& a : c.arguments) line += " " + a;
+      SCOPED_TRACE(line);
+      const CommandRun run = Ctl(c.arguments);
+      EXPECT_EQ(run.status, c.status);
+      EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+      EXPECT_TRUE(run.out.empty()) << run.out;
+    }
   }
   // A verb that must work; its standard output.
   std::string CtlOk(const std::vector<std::string>& arguments) {
@@ -324,12 +343,7 @@ TEST_F(Scripting, RefusedCallsSayWhyAndChangeNothing) {
     return Throughout([&] { return Device("mouse").State().CommandCount(2) == endConfigs; }, Scaled(1000ms));
   }));
 
-  struct Case {
-    std::vector<std::string> arguments;
-    int status;
-    std::string reason;
-  };
-  const Case cases[] = {
+  const Refusal cases[] = {
       {{"mouse", "profile", "set", "nope"}, 1, "no profile \"nope\""},
       {{"mouse", "profile", "rename", "Second", "PROFILE1"}, 1, "already named \"profile1\""},
       {{"mouse", "profile", "rename", "Second", "  "}, 1, "cannot be blank"},
@@ -343,13 +357,7 @@ TEST_F(Scripting, RefusedCallsSayWhyAndChangeNothing) {
       {{"mouse", "profile", "set"}, 2, "Usage: ostrelctl MODEL profile"},
       {{"toaster", "profile", "list"}, 2, "unknown verb"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.arguments[1] + " " + c.arguments[2]);
-    const CommandRun run = Ctl(c.arguments);
-    EXPECT_EQ(run.status, c.status);
-    EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
-    EXPECT_TRUE(run.out.empty()) << run.out;
-  }
+  ExpectRefused(cases);
   // Unknown models and values reach the program from other clients too.
   const CommandRun gdbus = RunCommand({"gdbus", "call", "--session", "--dest", "org.kestrane.Kestrane", "--object-path",
                                 "/org/kestrane/Kestrane", "--method",
@@ -494,12 +502,7 @@ TEST_F(Scripting, TheMousesDpiRateAndLightingFromTheCommandLine) {
 
   // Refusals change nothing on the mouse.
   const auto before = record(0, 71);
-  struct Case {
-    std::vector<std::string> arguments;
-    int status;
-    std::string reason;
-  };
-  const Case cases[] = {
+  const Refusal cases[] = {
       {{"mouse", "dpi", "set", "2", "1210"}, 1, "in steps of 50"},
       {{"mouse", "dpi", "set", "2", "50"}, 1, "100 to 16000"},
       {{"mouse", "dpi", "set", "2", "99999"}, 1, "100 to 16000"},
@@ -514,12 +517,7 @@ TEST_F(Scripting, TheMousesDpiRateAndLightingFromTheCommandLine) {
       {{"mouse", "lighting", "set"}, 2, "nothing to set"},
       {{"keyboard", "rate", "1000"}, 1, "keyboard is not connected"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.arguments[1] + " " + c.arguments.back());
-    const CommandRun run = Ctl(c.arguments);
-    EXPECT_EQ(run.status, c.status);
-    EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
-  }
+  ExpectRefused(cases);
   const CommandRun busctl =
       RunCommand({"busctl", "--user", "call", "org.kestrane.Kestrane", "/org/kestrane/Kestrane",
                   "org.kestrane.Kestrane.Control1", "SetLighting", "ssa{sv}", "mouse", "main", "1", "speed", "s", "fast"});
@@ -593,12 +591,7 @@ TEST_F(Scripting, TheMousesKeysFromTheCommandLine) {
   // Refusals change nothing.
   const std::vector<std::uint8_t> before = mouse.State().Contents(devsim::MemoryArea::kKeyMap);
   const std::string fileBefore = FileText(MouseFolder() / "ProfileList.ini");
-  struct Case {
-    std::vector<std::string> arguments;
-    int status;
-    std::string reason;
-  };
-  const Case cases[] = {
+  const Refusal cases[] = {
       {{"mouse", "key", "set", "11", "Back"}, 1, "no key \"11\""},
       {{"mouse", "key", "set", "Thumb", "Back"}, 1, "no key \"Thumb\""},
       {{"mouse", "key", "set", "2", "Teleport"}, 1, "No function \"Teleport\""},
@@ -608,12 +601,7 @@ TEST_F(Scripting, TheMousesKeysFromTheCommandLine) {
       {{"mouse", "key", "set", "2"}, 2, "Usage: ostrelctl MODEL key"},
       {{"keyboard", "key", "list"}, 1, "keyboard is not connected"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.arguments[2] + " " + c.arguments.back());
-    const CommandRun run = Ctl(c.arguments);
-    EXPECT_EQ(run.status, c.status);
-    EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
-  }
+  ExpectRefused(cases);
   const CommandRun busctl = RunCommand({"busctl", "--user", "call", "org.kestrane.Kestrane", "/org/kestrane/Kestrane",
                                         "org.kestrane.Kestrane.Control1", "SetKey", "sss", "mouse", "2", ""});
   EXPECT_NE(busctl.status, 0);
@@ -728,12 +716,7 @@ TEST_F(Scripting, TheMousesMacrosFromTheCommandLine) {
 
   // Refusals change nothing.
   const std::string listBefore = FileText(MouseFolder() / "macro.config");
-  struct Case {
-    std::vector<std::string> arguments;
-    int status;
-    std::string reason;
-  };
-  const Case cases[] = {
+  const Refusal cases[] = {
       {{"mouse", "macro", "import", notAMacro.string()}, 1, "is not a macro file"},
       {{"mouse", "macro", "import", (outside / "none.mac").string()}, 1, "No macro file"},
       {{"mouse", "macro", "export", "ghost", exported.string()}, 1, "no macro \"ghost\""},
@@ -742,12 +725,7 @@ TEST_F(Scripting, TheMousesMacrosFromTheCommandLine) {
       {{"mouse", "macro", "delete"}, 2, "Usage: ostrelctl MODEL macro"},
       {{"keyboard", "macro", "list"}, 1, "keyboard is not connected"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.arguments[2] + " " + c.arguments.back());
-    const CommandRun run = Ctl(c.arguments);
-    EXPECT_EQ(run.status, c.status);
-    EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
-  }
+  ExpectRefused(cases);
   const CommandRun gdbus =
       RunCommand({"gdbus", "call", "--session", "--dest", "org.kestrane.Kestrane", "--object-path",
                   "/org/kestrane/Kestrane", "--method", "org.kestrane.Kestrane.Control1.DeleteMacro", "mouse", "ghost"});
@@ -806,12 +784,7 @@ TEST_F(Scripting, TheMousesGunsFromTheCommandLine) {
   const std::string before = FileText(gunFile);
   const fs::path notAGun = outside / "notes.json";
   std::ofstream(notAGun) << R"({"shopping": ["milk"]})";
-  struct Case {
-    std::vector<std::string> arguments;
-    int status;
-    std::string reason;
-  };
-  const Case cases[] = {
+  const Refusal cases[] = {
       {{"mouse", "shooting", "import", "2", notAGun.string()}, 1, "is not a gun's shooting file"},
       {{"mouse", "shooting", "import", "2", (outside / "none").string()}, 1, "No shooting file"},
       {{"mouse", "shooting", "reset", "5"}, 1, "No gun \"5\""},
@@ -820,12 +793,7 @@ TEST_F(Scripting, TheMousesGunsFromTheCommandLine) {
       {{"mouse", "shooting", "import", "2"}, 2, "Usage: ostrelctl mouse shooting"},
       {{"keyboard", "shooting", "download"}, 1, "keyboard is not connected"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.arguments[2] + " " + c.arguments.back());
-    const CommandRun run = Ctl(c.arguments);
-    EXPECT_EQ(run.status, c.status);
-    EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
-  }
+  ExpectRefused(cases);
   const CommandRun busctl = RunCommand({"busctl", "--user", "call", "org.kestrane.Kestrane", "/org/kestrane/Kestrane",
                                         "org.kestrane.Kestrane.Control1", "ResetShootData", "ss", "mouse", "0"});
   EXPECT_NE(busctl.status, 0);
@@ -942,12 +910,7 @@ TEST_F(Scripting, TheHeadsetsSoundFromTheCommandLine) {
 
   // Refusals change nothing.
   const std::string before = profiles();
-  struct Case {
-    std::vector<std::string> arguments;
-    int status;
-    std::string reason;
-  };
-  const Case cases[] = {
+  const Refusal cases[] = {
       {{"headset", "sound", "set", "--eq", "14"}, 1, "eq is 1 to 13"},
       {{"headset", "sound", "set", "--mic-volume", "40", "--voice-effect", "9"}, 1, "voice_effect is 1 to 4"},
       {{"headset", "sound", "set", "--custom", "Ghost"}, 1, "no custom equaliser \"Ghost\""},
@@ -956,12 +919,7 @@ TEST_F(Scripting, TheHeadsetsSoundFromTheCommandLine) {
       {{"headset", "sound", "set", "--mic-mute", "maybe"}, 2, "Usage: ostrelctl headset sound"},
       {{"mouse", "sound"}, 1, "mouse is not connected"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.arguments.back());
-    const CommandRun run = Ctl(c.arguments);
-    EXPECT_EQ(run.status, c.status);
-    EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
-  }
+  ExpectRefused(cases);
   const CommandRun busctl = RunCommand({"busctl", "--user", "call", "org.kestrane.Kestrane", "/org/kestrane/Kestrane",
                                         "org.kestrane.Kestrane.Control1", "SetSound", "sa{sv}", "headset", "1",
                                         "mic_volume", "i", "101"});
