@@ -73,7 +73,8 @@ LRESULT CAboutWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM, BOOL& b
 
 LRESULT CAboutWnd::OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
   if ((wParam & 0xFFF0) == SC_CLOSE) {
-    PostQuitMessage(0);
+    // Alt+F4 or the window manager's close: this window closes, the program goes on.
+    Close();
     bHandled = TRUE;
     return 0;
   }

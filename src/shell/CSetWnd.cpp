@@ -574,8 +574,9 @@ LRESULT CSetWnd::OnClose(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled
 
 LRESULT CSetWnd::OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
   if ((wParam & 0xFFF0) == SC_CLOSE) {
-    StopWorkers();
-    PostQuitMessage(0);
+    // Alt+F4 or the window manager's close: this window closes as its close
+    // button closes it (refused while busy); the program goes on.
+    Close();
     bHandled = TRUE;
     return 0;
   }

@@ -1,6 +1,7 @@
 // The user opens the settings window from the main window's title bar and
 // chooses another interface language: the settings window and the main
-// window speak it at once, and the program starts in it next time.
+// window speak it at once, and the program starts in it next time. Alt+F4
+// puts the settings window away and the program goes on.
 
 #include "harness/Journey.h"
 
@@ -42,6 +43,21 @@ TEST_F(Settings, ChoosingALanguageInTheSettingsWindowSwitchesTheProgram) {
   WaitForControl("setwnd_title");
   EXPECT_TRUE(Eventually([&] { return Control("setwnd_title")->text == "การตั้งค่า"; }));
   EXPECT_EQ(Control("Language_combox_info")->text, "ไทย");
+}
+
+TEST_F(Settings, AltF4ClosesTheSettingsWindowAndTheProgramGoesOn) {
+  Start({.environment = {{"LANG", "en_US.UTF-8"}}});
+  Click("setbtn");
+  WaitForControl("Language_combox_info");
+  ASSERT_TRUE(Eventually([&] { return Shown().WindowOfClass("SetWnd") != nullptr; }));
+
+  Press("alt+F4");
+  WaitForControlGone("Language_combox_info");
+  EXPECT_TRUE(Eventually([&] { return !Shown().WindowOfClass("SetWnd"); }));
+  EXPECT_TRUE(Program().Running()) << "the program quit";
+  // The main window takes clicks again.
+  Click("setbtn");
+  WaitForControl("Language_combox_info");
 }
 
 }  // namespace

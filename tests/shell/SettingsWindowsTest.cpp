@@ -168,9 +168,11 @@ TEST_F(SettingsWindows, TheAboutWindowShowsTheTranslatedVersionKeyFollowedByTheV
   DestroyWindow(owner.GetHWND());
 }
 
-TEST_F(SettingsWindows, AltF4OnEitherWindowPostsTheQuitMessage) {
+// Alt+F4 (and the window manager's close, which arrives the same way) closes
+// the settings or about window alone: the main window stays and the program
+// does not quit.
+TEST_F(SettingsWindows, AltF4OnEitherWindowClosesItAndTheProgramGoesOn) {
   for (int which = 0; which < 2; ++which) {
-    // A fresh loop each time: the quit stays pending in the last one.
     ASSERT_TRUE(stage.Begin(std::string(std::getenv("OSTREL_SOURCE_DIR")) + "/skin", true));
     RecordingOwner owner;
     ASSERT_NE(owner.Create(nullptr, "owner", WS_POPUP | WS_VISIBLE, 0), nullptr);
@@ -182,12 +184,14 @@ TEST_F(SettingsWindows, AltF4OnEitherWindowPostsTheQuitMessage) {
     }
     ASSERT_NE(window->Create(owner.GetHWND(), "w", WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW, 0, 0, 630, 500),
               nullptr);
+    const HWND hwnd = window->GetHWND();
     Pump();
-    EXPECT_FALSE(CMessageLoop::Instance().QuitPosted());
-    PostMessage(window->GetHWND(), WM_SYSKEYDOWN, VK_F4, 0);
+    PostMessage(hwnd, WM_SYSKEYDOWN, VK_F4, 0);
     Pump();
-    EXPECT_TRUE(CMessageLoop::Instance().QuitPosted()) << which;
-    DestroyWindow(window->GetHWND());
+    EXPECT_FALSE(IsWindow(hwnd)) << which << ": the window is still open";
+    EXPECT_TRUE(IsWindow(owner.GetHWND())) << which;
+    EXPECT_FALSE(CMessageLoop::Instance().QuitPosted()) << which << ": the program was told to quit";
+    if (IsWindow(hwnd)) DestroyWindow(hwnd);
     DestroyWindow(owner.GetHWND());
     stage.End(nullptr);
   }
@@ -702,13 +706,18 @@ TEST_F(UpdateTab, TheSilentCheckMarksTheSettingsButtonAndOpensTheWindow) {
   UseService(service);
   bool seen = false;
   std::string markDuring;
+  HWND shown = nullptr;
   waiter = [&] {
-    HWND h = Find("SetWnd");
-    if (!h) return false;
-    seen = true;
-    markDuring = main->GetPaintManager()->FindControl("setbtn")->GetForeImage().str();
-    PostMessage(h, WM_SYSCOMMAND, SC_CLOSE, 0);
-    return true;
+    if (!shown) {
+      shown = Find("SetWnd");
+      if (!shown) return false;
+      seen = true;
+      markDuring = main->GetPaintManager()->FindControl("setbtn")->GetForeImage().str();
+    }
+    if (!IsWindow(shown)) return true;
+    // Alt+F4 is refused while the window still checks: asked again until it closes.
+    PostMessage(shown, WM_SYSCOMMAND, SC_CLOSE, 0);
+    return false;
   };
   StartMain();
   ASSERT_TRUE(PumpUntil([&] { return seen; }));
