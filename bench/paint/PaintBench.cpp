@@ -42,6 +42,7 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "ProcessCpu.h"
 #include "devices/CZantroveUSBDevice.h"
 #include "devsim/Simulator.h"
 #include "harness/ChildProcess.h"
@@ -110,21 +111,6 @@ std::optional<double> ThreadsCpu(pid_t pid) {
   return total;
 }
 
-// User and system CPU seconds of a whole process, every thread.
-std::optional<double> ProcessCpu(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(stat, line)) return std::nullopt;
-  std::istringstream fields(line.substr(line.rfind(')') + 2));
-  std::string field;
-  unsigned long long utime = 0, stime = 0;
-  for (int i = 3; i <= 15 && fields >> field; ++i) {
-    if (i == 14) utime = std::stoull(field);
-    if (i == 15) stime = std::stoull(field);
-  }
-  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
 // ---- 1. the whole program -----------------------------------------------
 
 struct ProcessRun {
@@ -170,11 +156,11 @@ double MeasureProgram(const ProcessRun& run, int seconds, const fs::path& root) 
   }
   // Start-up, the first reads and the first paints settle.
   std::this_thread::sleep_for(5s);
-  const std::optional<double> cpu0 = ProcessCpu(program.Pid());
+  const std::optional<double> cpu0 = bench::ProcessCpuSeconds(program.Pid());
   const std::optional<double> threads0 = ThreadsCpu(program.Pid());
   const auto t0 = Clock::now();
   std::this_thread::sleep_for(std::chrono::seconds(seconds));
-  const std::optional<double> cpu1 = ProcessCpu(program.Pid());
+  const std::optional<double> cpu1 = bench::ProcessCpuSeconds(program.Pid());
   const std::optional<double> threads1 = ThreadsCpu(program.Pid());
   const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
   if (!cpu0 || !cpu1 || !program.Running()) {

@@ -28,6 +28,8 @@
 #include "harness/Journey.h"
 #include <json/json.h>
 
+#include "ProcessCpu.h"
+
 namespace ostrel::acceptance {
 namespace {
 
@@ -41,26 +43,12 @@ int Strokes() {
   return n > 0 ? n : 400;
 }
 
-std::optional<double> ProcessCpu(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(stat, line)) return std::nullopt;
-  std::istringstream fields(line.substr(line.rfind(')') + 2));
-  std::string field;
-  unsigned long long utime = 0, stime = 0;
-  for (int i = 3; i <= 15 && fields >> field; ++i) {
-    if (i == 14) utime = std::stoull(field);
-    if (i == 15) stime = std::stoull(field);
-  }
-  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
 // The whole process's CPU over a quiet period of 10 s, as a share of one core.
 std::optional<double> IdleRate(pid_t pid) {
-  const auto cpu0 = ProcessCpu(pid);
+  const auto cpu0 = bench::ProcessCpuSeconds(pid);
   const auto t0 = Clock::now();
   std::this_thread::sleep_for(10s);
-  const auto cpu1 = ProcessCpu(pid);
+  const auto cpu1 = bench::ProcessCpuSeconds(pid);
   if (!cpu0 || !cpu1) return std::nullopt;
   return (*cpu1 - *cpu0) / std::chrono::duration<double>(Clock::now() - t0).count();
 }
@@ -102,7 +90,7 @@ TEST_F(RecordingCpu, CpuPerRecordedEvent) {
   const double idleRate = *idle;
 
   const int strokes = Strokes();
-  const auto cpu0 = ProcessCpu(pid);
+  const auto cpu0 = bench::ProcessCpuSeconds(pid);
   const auto t1 = Clock::now();
   for (int sent = 0; sent < strokes; sent += 50) {
     std::string command = "DISPLAY=" + Screen().DisplayName() + " xdotool key --delay 2";
@@ -112,7 +100,7 @@ TEST_F(RecordingCpu, CpuPerRecordedEvent) {
   // The stop saves what was recorded: the measure ends with the saved file.
   Click("macro_btn_stopredio");
   ASSERT_TRUE(Eventually([&] { return SavedEvents() >= 2 * strokes; }, 120s)) << SavedEvents();
-  const auto cpu1 = ProcessCpu(pid);
+  const auto cpu1 = bench::ProcessCpuSeconds(pid);
   const double wall = std::chrono::duration<double>(Clock::now() - t1).count();
   ASSERT_TRUE(cpu0 && cpu1);
   const int events = SavedEvents();
